@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One settings key, opened (and created with its parents when missing) for the length of one operation.
+// Key paths are backslash-separated below the per-user root, e.g. "software\Brenvik\Quendril\Options";
+// key and value names compare without regard to case. Reads of absent values give 0 or an empty text;
+// failures are silent. The writes of one object commit together when it goes out of scope.
+class CRegistryKey {
+public:
+    explicit CRegistryKey(std::string_view keyPath);
+    ~CRegistryKey();
+    CRegistryKey(const CRegistryKey&) = delete;
+    CRegistryKey& operator=(const CRegistryKey&) = delete;
+
+    std::uint32_t ReadDword(std::string_view valueName);
+    void ReadString(std::string_view valueName, std::string& text);
+    void WriteDword(std::string_view valueName, std::uint32_t value);
+    void WriteString(std::string_view valueName, std::string_view text);
+
+    // True while the object holds an open key.
+    bool IsOpen() const { return m_hKey != 0; }
+
+private:
+    std::int64_t m_hKey = 0; // the key's row in the store, 0 when it could be neither opened nor created
+    bool m_bInTransaction = false;
+};
