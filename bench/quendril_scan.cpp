@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "bench/scan_report.h"
+
+int main(int argc, char** argv) { return RunScanTool(argc, argv); }

@@ -1,1 +1,201 @@
-// placeholder
+#include "bench/scan_report.h"
+
+#include "compare/compare_host.h"
+#include "compare/file_row_store.h"
+#include "compare/folder_scan.h"
+#include "settings/registry_key.h"
+#include "settings/settings_database.h"
+#include "settings/settings_layout.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// Length of the valid UTF-8 sequence at the start of text, or 0 when it is not one.
+std::size_t ValidSequenceLength(std::string_view text) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                       : lead >= 0xF0 && lead <= 0xF4   ? 4
+                                                                        : 0;
+    if (length == 0 || length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    if (length == 3) {
+        unsigned char second = byte(1);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) // overlong, surrogate
+            return 0;
+    } else if (length == 4) {
+        unsigned char second = byte(1);
+        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) // overlong, too large
+            return 0;
+    }
+    return length;
+}
+
+void AppendHexByte(std::string& out, unsigned char byte) {
+    static const char kDigits[] = "0123456789abcdef";
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+}
+
+const char* RowKind(const CFileItem& item) {
+    if (item.m_bFolderRow)
+        return "folder";
+    if (item.m_strSourceName.empty())
+        return "target-only";
+    if (item.m_strTargetName.empty())
+        return "source-only";
+    return "pair";
+}
+
+class ToolHost : public CompareHost {
+public:
+    explicit ToolHost(bool recurse) : m_bRecurse(recurse) {}
+    bool IsComparing() const override { return true; }
+    bool IsRecurseChecked() const override { return m_bRecurse; }
+    void ShowSourceStatus(std::string_view) override {}
+    void ShowTargetStatus(std::string_view) override {}
+    FileRowStore& Rows() override { return m_rows; }
+    void RepaintRows() override {}
+    void PumpMessages() override {}
+    void ReportInsertFailed() override { std::fputs("quendril-scan: Insert Item FAILED!\n", stderr); }
+
+private:
+    bool m_bRecurse;
+    FileRowStore m_rows;
+};
+
+int Usage() {
+    std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER\n",
+               stderr);
+    return 2;
+}
+
+// A settings store of the tool's own in a temporary folder, removed when the run ends, so the user's
+// settings are never read or written.
+class PrivateSettingsStore {
+public:
+    PrivateSettingsStore() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quendril-scan-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_folder = pattern;
+        setenv("XDG_CONFIG_HOME", m_folder.empty() ? "/nonexistent" : m_folder.c_str(), 1);
+        CloseSettingsStore();
+    }
+    ~PrivateSettingsStore() {
+        CloseSettingsStore();
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::string m_folder;
+};
+
+} // namespace
+
+void AppendEscapedField(std::string& out, std::string_view text) {
+    while (!text.empty()) {
+        unsigned char byte = static_cast<unsigned char>(text[0]);
+        std::size_t length = ValidSequenceLength(text);
+        if (length == 0) {
+            AppendHexByte(out, byte);
+            length = 1;
+        } else if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20) {
+            AppendHexByte(out, byte);
+        } else {
+            out.append(text.data(), length);
+        }
+        text.remove_prefix(length);
+    }
+}
+
+void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
+    std::string buffer;
+    buffer.reserve(1 << 20);
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        const CFileItem* item = rows.GetItemData(row);
+        if (!item)
+            continue;
+        buffer += RowKind(*item);
+        buffer += '\t';
+        buffer += std::to_string(item->m_nDirection);
+        for (const ArenaText* text : {&item->m_strSourceFolder, &item->m_strSourceName, &item->m_strTargetFolder,
+                                      &item->m_strTargetName, &item->m_strSourceDate, &item->m_strTargetDate}) {
+            buffer += '\t';
+            AppendEscapedField(buffer, text->view());
+        }
+        buffer += '\t';
+        buffer += rows.GetMarkText(row);
+        buffer += '\t';
+        buffer += static_cast<char>('0' + rows.GetTagMark(row));
+        buffer += '\n';
+        if (buffer.size() > (1 << 20) - 4096) {
+            std::fwrite(buffer.data(), 1, buffer.size(), out);
+            buffer.clear();
+        }
+    }
+    buffer += "counters";
+    for (std::int32_t counter : {rows.m_nSourceFiles, rows.m_nTargetFiles, rows.m_nTaggedToTarget,
+                                 rows.m_nTaggedToSource}) {
+        buffer += '\t';
+        buffer += std::to_string(counter);
+    }
+    buffer += '\n';
+    std::fwrite(buffer.data(), 1, buffer.size(), out);
+    std::fflush(out);
+}
+
+int RunScanTool(int argc, char** argv) {
+    bool recurse = false, longDates = false;
+    std::uint32_t filterSetting = 0;
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!operands.empty() || arg.empty() || arg[0] != '-' || arg == "-") {
+            operands.emplace_back(arg);
+        } else if (arg == "--") {
+            for (++i; i < argc; ++i)
+                operands.emplace_back(argv[i]);
+        } else if (arg == "--recurse") {
+            recurse = true;
+        } else if (arg == "--long-dates") {
+            longDates = true;
+        } else if (arg == "--filter-setting" && i + 1 < argc) {
+            std::string_view value = argv[++i];
+            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), filterSetting);
+            if (error != std::errc() || end != value.data() + value.size())
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    if (operands.size() != 3)
+        return Usage();
+
+    PrivateSettingsStore store;
+    WriteSetting(OptionsSettings::FilterSetting, filterSetting);
+    WriteSetting(OptionsSettings::LongDates, longDates ? 1 : 0);
+
+    ToolHost host(recurse);
+    CompareFolderPair(host, operands[0], operands[1], operands[2]);
+    host.Rows().RecountTagged();
+    WriteScanReport(host.Rows(), stdout);
+    return 0;
+}

@@ -1,1 +1,348 @@
-// placeholder
+#include "compare/folder_scan.h"
+
+#include "compare/compare_host.h"
+#include "compare/file_row_store.h"
+#include "compare/filter_patterns.h"
+#include "platform/date_text.h"
+#include "platform/directory_search.h"
+#include "platform/file_time.h"
+#include "platform/name_order.h"
+#include "platform/path_join.h"
+#include "platform/user_locale.h"
+#include "platform/wildcard.h"
+#include "settings/registry_key.h"
+#include "settings/settings_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Files accepted into entry lists since the program started; paces the message pump.
+std::uint64_t g_nAcceptedFiles = 0;
+
+bool IsDotName(const std::string& name) { return name[0] == '.'; }
+
+int CompareKeys(std::string_view a, std::string_view b) {
+    int result = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (result != 0)
+        return result;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// One side's names in name order, each with its sort key. The keys of a listing's entries are made once,
+// even when several patterns match the same entry.
+class SortedNames {
+public:
+    struct Item {
+        std::uint32_t keyStart;
+        std::uint32_t keyLength;
+        std::uint32_t entry; // index into the listing's entries
+        FileTimeValue value;
+    };
+
+    void Reset(std::size_t entryCount) {
+        m_keys.clear();
+        m_items.clear();
+        m_entryKeys.assign(entryCount, kNoKey);
+    }
+
+    void Add(const NameOrder& order, const std::string& name, std::uint32_t entry, FileTimeValue value) {
+        if (m_entryKeys[entry].first == kNoKey.first) {
+            order.MakeKey(name, m_scratch);
+            m_entryKeys[entry] = {static_cast<std::uint32_t>(m_keys.size()),
+                                  static_cast<std::uint32_t>(m_scratch.size())};
+            m_keys += m_scratch;
+        }
+        auto [start, length] = m_entryKeys[entry];
+        m_items.push_back({start, length, entry, value});
+    }
+
+    // Sorts by name; equal names keep the order in which they came (the order of the patterns), and
+    // different names that the comparison finds equal are ordered by their bytes so the result is stable.
+    void Sort(const std::vector<FolderListing::Entry>& entries) {
+        std::stable_sort(m_items.begin(), m_items.end(), [&](const Item& a, const Item& b) {
+            int byKey = CompareKeys(Key(a), Key(b));
+            if (byKey != 0)
+                return byKey < 0;
+            return entries[a.entry].name < entries[b.entry].name;
+        });
+    }
+
+    std::string_view Key(const Item& item) const { return {m_keys.data() + item.keyStart, item.keyLength}; }
+    const std::vector<Item>& Items() const { return m_items; }
+
+private:
+    static constexpr std::pair<std::uint32_t, std::uint32_t> kNoKey{UINT32_MAX, 0};
+    std::string m_keys;
+    std::string m_scratch;
+    std::vector<Item> m_items;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_entryKeys;
+};
+
+// Walks the merge of two name-ordered lists: both(i, j) for equal names, sourceOnly(i), targetOnly(j).
+template <typename Both, typename SourceOnly, typename TargetOnly>
+void MergeByName(const SortedNames& source, const SortedNames& target, Both both, SourceOnly sourceOnly,
+                 TargetOnly targetOnly) {
+    const auto& left = source.Items();
+    const auto& right = target.Items();
+    std::size_t i = 0, j = 0;
+    while (i < left.size() || j < right.size()) {
+        if (i < left.size() && j < right.size()) {
+            int order = CompareKeys(source.Key(left[i]), target.Key(right[j]));
+            if (order == 0)
+                both(i++, j++);
+            else if (order < 0)
+                sourceOnly(i++);
+            else
+                targetOnly(j++);
+        } else if (i < left.size()) {
+            sourceOnly(i++);
+        } else {
+            targetOnly(j++);
+        }
+    }
+}
+
+struct SubFolderPair {
+    std::string sourceName;
+    std::string targetName;
+};
+
+class FolderScan {
+public:
+    FolderScan(CompareHost& host, const std::string& filter)
+        : m_host(host), m_rows(host.Rows()), m_names(UserCollationLocale()), m_dates(UserTimeLocale()),
+          m_patterns(SplitFilterPatterns(filter)) {}
+
+    void ComparePair(const std::string& sourceFolder, const std::string& targetFolder);
+
+private:
+    // Pumps messages; false when the window is going away and the scan must unwind.
+    bool Pump() {
+        m_host.PumpMessages();
+        if (m_host.IsClosing())
+            m_bAbandoned = true;
+        return !m_bAbandoned;
+    }
+
+    bool ListFiles(std::optional<FolderListing>& listing, SortedNames& names);
+    void ListSubFolders(std::optional<FolderListing>& listing, const std::vector<FolderIdentity>& path,
+                        SortedNames& names);
+    void AppendRow(const FolderTexts& folders, const std::string* sourceName, FileTimeValue sourceValue,
+                   const std::string* targetName, FileTimeValue targetValue);
+    void AppendHeaderRow(const FolderTexts& folders, std::int32_t direction);
+
+    CompareHost& m_host;
+    FileRowStore& m_rows;
+    NameOrder m_names;
+    FileTimeConverter m_times;
+    DateTextFormatter m_dates;
+    std::vector<std::string> m_patterns;
+    std::vector<FolderIdentity> m_sourcePath;
+    std::vector<FolderIdentity> m_targetPath;
+    SortedNames m_sourceNames;
+    SortedNames m_targetNames;
+    bool m_bLongDates = false;
+    bool m_bAbandoned = false;
+};
+
+bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& names) {
+    auto& entries = listing->Entries();
+    names.Reset(entries.size());
+    for (const std::string& pattern : m_patterns) {
+        if (pattern.empty())
+            continue;
+        for (std::uint32_t index = 0; index < entries.size(); ++index) {
+            FolderListing::Entry& entry = entries[index];
+            if (IsDotName(entry.name) || !MatchesWildcard(entry.name, pattern))
+                continue;
+            if (listing->Classify(entry) != FolderListing::Kind::File)
+                continue;
+            if (++g_nAcceptedFiles % 5 == 0 && !Pump())
+                return false;
+            names.Add(m_names, entry.name, index, m_times.ValueOf(entry.lastWrite));
+        }
+    }
+    names.Sort(entries);
+    return true;
+}
+
+void FolderScan::ListSubFolders(std::optional<FolderListing>& listing, const std::vector<FolderIdentity>& path,
+                                SortedNames& names) {
+    if (!listing) {
+        names.Reset(0);
+        return;
+    }
+    auto& entries = listing->Entries();
+    names.Reset(entries.size());
+    for (std::uint32_t index = 0; index < entries.size(); ++index) {
+        FolderListing::Entry& entry = entries[index];
+        if (IsDotName(entry.name) || listing->Classify(entry) != FolderListing::Kind::Folder)
+            continue;
+        if (entry.isLink && std::find(path.begin(), path.end(), entry.target) != path.end())
+            continue;
+        names.Add(m_names, entry.name, index, 0);
+    }
+    names.Sort(entries);
+}
+
+void FolderScan::AppendHeaderRow(const FolderTexts& folders, std::int32_t direction) {
+    CFileItem* item = m_rows.NewFileItem(folders, {}, {}, direction);
+    int row = item ? m_rows.InsertRow() : -1;
+    if (row < 0) {
+        m_host.ReportInsertFailed();
+        return;
+    }
+    m_rows.SetItemData(row, item);
+    item->m_bFolderRow = 1;
+}
+
+void FolderScan::AppendRow(const FolderTexts& folders, const std::string* sourceName, FileTimeValue sourceValue,
+                           const std::string* targetName, FileTimeValue targetValue) {
+    std::int32_t direction = !sourceName ? DIR_TO_SOURCE : !targetName ? DIR_TO_TARGET : DIR_NONE;
+    CFileItem* item = m_rows.NewFileItem(folders, sourceName ? *sourceName : std::string_view(),
+                                         targetName ? *targetName : std::string_view(), direction);
+    int row = item ? m_rows.InsertRow() : -1;
+    if (row < 0) {
+        m_host.ReportInsertFailed();
+        return;
+    }
+    m_rows.SetItemData(row, item);
+    if (sourceName) {
+        item->m_strSourceDate = m_rows.CopyText(m_dates.Format(sourceValue, m_bLongDates));
+        ++m_rows.m_nSourceFiles;
+    }
+    if (targetName) {
+        item->m_strTargetDate = m_rows.CopyText(m_dates.Format(targetValue, m_bLongDates));
+        ++m_rows.m_nTargetFiles;
+    }
+    if (sourceName && targetName) {
+        if (sourceValue == targetValue) {
+            m_rows.SetMarkText(row, "=");
+            return;
+        }
+        m_rows.SetMarkText(row, sourceValue < targetValue ? "<" : ">");
+        item->m_nDirection = sourceValue < targetValue ? DIR_TO_SOURCE : DIR_TO_TARGET;
+    }
+    m_rows.SetTagMark(row, TAG_ON);
+}
+
+void FolderScan::ComparePair(const std::string& sourceFolder, const std::string& targetFolder) {
+    std::uint32_t filterSetting;
+    bool recurse;
+    {
+        CRegistryKey options(SettingsKeys::Options);
+        filterSetting = options.ReadDword(OptionsSettings::FilterSetting.name);
+        if (!m_host.IsComparing() || m_host.IsClosing())
+            return;
+        recurse = m_host.IsRecurseChecked();
+        options.WriteDword(OptionsSettings::Recurse.name, recurse ? 1 : 0);
+        m_bLongDates = options.ReadDword(OptionsSettings::LongDates.name) != 0;
+    }
+    if (!Pump())
+        return;
+
+    std::optional<FolderListing> source, target;
+    if (!sourceFolder.empty())
+        source.emplace(sourceFolder);
+    if (!targetFolder.empty())
+        target.emplace(targetFolder);
+    m_sourceNames.Reset(0);
+    m_targetNames.Reset(0);
+    if (source && !ListFiles(source, m_sourceNames))
+        return;
+    if (target && !ListFiles(target, m_targetNames))
+        return;
+
+    m_host.ShowSourceStatus(sourceFolder);
+    m_host.ShowTargetStatus(targetFolder);
+
+    bool sourceHasFiles = !m_sourceNames.Items().empty();
+    bool targetHasFiles = !m_targetNames.Items().empty();
+    if (sourceHasFiles || targetHasFiles) {
+        FolderTexts folders = m_rows.AddFolderTexts(sourceFolder, targetFolder);
+        if (recurse)
+            AppendHeaderRow(folders, sourceHasFiles ? DIR_TO_TARGET : DIR_TO_SOURCE);
+        bool listPairs = filterSetting == FILTER_ALL || filterSetting == FILTER_MATCHING;
+        bool listSingles = filterSetting == FILTER_ALL || filterSetting == FILTER_UNMATCHED;
+        const auto& sourceEntries = source ? source->Entries() : std::vector<FolderListing::Entry>();
+        const auto& targetEntries = target ? target->Entries() : std::vector<FolderListing::Entry>();
+        const auto& left = m_sourceNames.Items();
+        const auto& right = m_targetNames.Items();
+        MergeByName(
+            m_sourceNames, m_targetNames,
+            [&](std::size_t i, std::size_t j) {
+                if (listPairs)
+                    AppendRow(folders, &sourceEntries[left[i].entry].name, left[i].value,
+                              &targetEntries[right[j].entry].name, right[j].value);
+            },
+            [&](std::size_t i) {
+                if (listSingles)
+                    AppendRow(folders, &sourceEntries[left[i].entry].name, left[i].value, nullptr, 0);
+            },
+            [&](std::size_t j) {
+                if (listSingles)
+                    AppendRow(folders, nullptr, 0, &targetEntries[right[j].entry].name, right[j].value);
+            });
+    }
+    m_host.RepaintRows();
+    if (!recurse)
+        return;
+
+    // The folders on the current path of each side, for recognising links that lead back up.
+    bool sourceOnPath = source && source->IsOpen();
+    bool targetOnPath = target && target->IsOpen();
+    if (sourceOnPath)
+        m_sourcePath.push_back(source->Identity());
+    if (targetOnPath)
+        m_targetPath.push_back(target->Identity());
+    ListSubFolders(source, m_sourcePath, m_sourceNames);
+    ListSubFolders(target, m_targetPath, m_targetNames);
+    std::vector<SubFolderPair> subFolders;
+    {
+        auto name = [](std::optional<FolderListing>& listing, const SortedNames::Item& item) {
+            return listing->Entries()[item.entry].name;
+        };
+        const auto& left = m_sourceNames.Items();
+        const auto& right = m_targetNames.Items();
+        MergeByName(
+            m_sourceNames, m_targetNames,
+            [&](std::size_t i, std::size_t j) { subFolders.push_back({name(source, left[i]), name(target, right[j])}); },
+            [&](std::size_t i) { subFolders.push_back({name(source, left[i]), {}}); },
+            [&](std::size_t j) { subFolders.push_back({{}, name(target, right[j])}); });
+    }
+    source.reset();
+    target.reset();
+
+    for (const SubFolderPair& pair : subFolders) {
+        std::string newSource, newTarget;
+        if (!sourceFolder.empty()) {
+            newSource = sourceFolder;
+            AppendBackslash(newSource);
+            newSource += pair.sourceName.empty() ? pair.targetName : pair.sourceName;
+        }
+        if (!targetFolder.empty()) {
+            newTarget = targetFolder;
+            AppendBackslash(newTarget);
+            newTarget += pair.targetName.empty() ? pair.sourceName : pair.targetName;
+        }
+        ComparePair(newSource, newTarget);
+        if (m_bAbandoned)
+            break;
+    }
+    if (sourceOnPath)
+        m_sourcePath.pop_back();
+    if (targetOnPath)
+        m_targetPath.pop_back();
+}
+
+} // namespace
+
+void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
+                       const std::string& filter) {
+    FolderScan scan(host, filter);
+    scan.ComparePair(sourceFolder, targetFolder);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class FileRowStore;
+
+// Appends a text field so that any name prints on one line and unambiguously: a backslash as "\\", tab,
+// newline and carriage return as "\t", "\n", "\r", other bytes below 0x20 and every byte of an invalid
+// UTF-8 sequence as "\xHH". Valid UTF-8 is copied as it is.
+void AppendEscapedField(std::string& out, std::string_view text);
+
+// Writes one line per row, ten tab-separated fields (kind, direction, source folder, source name, target
+// folder, target name, source date, target date, mark, tag), then the line of the four counters.
+void WriteScanReport(const FileRowStore& rows, std::FILE* out);
+
+// The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER.
+// Returns the exit status: 0, or 2 after printing the usage for a usage error.
+int RunScanTool(int argc, char** argv);

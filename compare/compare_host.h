@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+class FileRowStore;
+
+// What the comparison engine needs of its surroundings: the view in the program, a plain object in the
+// scan tool and the tests.
+class CompareHost {
+public:
+    virtual ~CompareHost() = default;
+
+    // The view's m_bComparing flag: 0 after Stop Compare.
+    virtual bool IsComparing() const = 0;
+    // True once the window is going away: the engine then unwinds without touching the rows again.
+    virtual bool IsClosing() const { return false; }
+    // The state of the "Recurse sub-folders" check box.
+    virtual bool IsRecurseChecked() const = 0;
+    // The two status texts under the Source and Target boxes.
+    virtual void ShowSourceStatus(std::string_view folder) = 0;
+    virtual void ShowTargetStatus(std::string_view folder) = 0;
+    // The file list's rows and counters.
+    virtual FileRowStore& Rows() = 0;
+    // Repaints the file list at once.
+    virtual void RepaintRows() = 0;
+    // Dispatches pending window messages and runs idle processing.
+    virtual void PumpMessages() = 0;
+    // Shows "Insert Item FAILED!" and returns when the user has closed it.
+    virtual void ReportInsertFailed() = 0;
+};
