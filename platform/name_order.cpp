@@ -7,17 +7,16 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <cstring>
 
 // Key layout:
 //   valid UTF-8:   0x01, ICU sort key of the folded name (ends in its only 0x00), folded NFC UTF-8 bytes
 //   invalid UTF-8: 0x02, the name's bytes
-// The class byte puts every invalid name after every valid one. Between two valid keys, ICU sort keys hold
-// no 0x00 but their final one, so where two sort keys differ the first differing byte lies at or before
-// the shorter key's 0x00, which is smaller than any byte of the longer key there: the tail never takes
-// part. Only equal sort keys, which end at the same position, go on to compare the tails, so the tail
-// breaks ties and needs no separator of its own. The sort key is taken from the folded name, not the
-// original, so names that fold alike get the same sort key and hence the same whole key in every locale.
+// The class byte puts every invalid name after every valid one. ICU sort keys end in 0x00 and hold no other
+// 0x00, so two different sort keys first differ at or before the shorter one's 0x00, and there the longer
+// one has a greater byte: the keys compare as their sort keys alone and the tails are never reached. Equal
+// sort keys end at the same place, and then the tails decide; no separator is needed after the 0x00.
+// The sort key is taken from the folded name, not the original, so names that fold alike get the same
+// sort key, and so the same whole key, in every locale.
 
 namespace {
 

@@ -27,6 +27,7 @@ public:
     int Compare(std::string_view a, std::string_view b) const;
 
 private:
+    // Impl keeps scratch buffers that MakeKey and Compare reuse: one object serves one thread at a time.
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };
