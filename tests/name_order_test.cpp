@@ -49,6 +49,9 @@ const OrderCase kOrderCases[] = {
     // NFC and NFD are one name; accents, ß, width, ignorable and control characters are not.
     {"en_US", "r\u00e9sum\u00e9", "re\u0301sume\u0301", 0},
     {"en_US", "R\u00c9SUM\u00c9", "re\u0301sume\u0301", 0},
+    // Composed first, then folded: ypogegrammeni folds to iota on its own but not inside a composed letter.
+    {"en_US", "\u0391\u0345", "\u1fb3", 0},
+    {"en_US", "\u0391\u0345", "\u03b1\u03b9", -1},
     {"en_US", "resume", "r\u00e9sum\u00e9", -1},
     {"en_US", "STRASSE", "Stra\u00dfe", -1},
     {"en_US", "stra\u00dfe", "STRA\u1e9eE", 0},
