@@ -25,5 +25,7 @@ public:
 
 private:
     std::int64_t m_hKey = 0; // the key's row in the store, 0 when it could be neither opened nor created
-    bool m_bInTransaction = false;
+    std::uint64_t m_storeConnection = 0; // the opening of the store that m_hKey belongs to
+    bool m_bInTransaction = false;       // holds a share of the store's write transaction
+    bool m_bWritesLost = false;          // writing could not start: this object's further writes are dropped
 };
