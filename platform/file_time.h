@@ -2,10 +2,22 @@
 
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 // A file's last-write time as the comparison sees it: whole seconds, counted the way the C library's
 // mktime counts the file's local calendar time. Two files are the same when their values are equal;
 // the greater value is the newer file.
+//
+// Values are signed: times before 1970 are negative and compare and show correctly. A local year below
+// 1900 gives 0, so all such files compare equal to each other (and show the date text of 0). Calendar
+// fields mktime cannot represent give its failure value -1. A value localtime cannot break into fields
+// (far beyond any real file time) shows an empty date text.
+//
+// mktime alone answers a clock reading that occurs twice (the hour repeated when daylight saving ends)
+// or never (the hour skipped when it starts) with whatever its previous call makes it guess, so the same
+// file could get a different value from one call to the next. Here such a reading is pinned: a repeated
+// one takes the earlier instant, a skipped one the answer mktime gives when it starts from the offset in
+// force before the change.
 using FileTimeValue = std::int64_t;
 
 // Calendar fields of a local time. month 1 to 12, weekday 0 (Sunday) to 6.
@@ -22,6 +34,7 @@ struct LocalTimeFields {
 // Converts last-write times to values and values back to local calendar fields, fast enough to run for
 // every file of a scan: the C library's time-zone answers are kept per hour of time, checked at both ends
 // of the hour so that a daylight-saving change inside it is never smoothed over.
+// One object per thread; the time zone (TZ) must not change during its life.
 class FileTimeConverter {
 public:
     // Takes the time-zone bias in force now; it is used for every conversion of this object.
@@ -34,4 +47,18 @@ public:
 
     // Breaks a value back into local calendar fields (localtime). False when the value cannot be broken.
     bool LocalFields(FileTimeValue value, LocalTimeFields& fields);
+
+private:
+    // One cached hour: what to add to a time inside it, or a marker that the hour holds a change.
+    struct HourSlot {
+        std::int32_t hour;
+        std::int32_t offset;
+    };
+    // Two slots per set, the one used last first; the slots are made on first use.
+    static std::int32_t CachedOffset(std::vector<HourSlot>& slots, std::int32_t hour,
+                                     std::int32_t (*offsetOfHour)(std::int32_t));
+
+    std::int64_t m_biasNow = 0;
+    std::vector<HourSlot> m_valueHours; // by local hour: value minus local seconds
+    std::vector<HourSlot> m_fieldHours; // by UTC hour: local seconds minus value
 };
