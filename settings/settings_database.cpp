@@ -2,12 +2,14 @@
 
 #include "settings/settings_location.h"
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,6 +81,26 @@ private:
 bool IsCorruption(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsReadOnlyFailure(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
+}
+
+std::string UriPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(kHex[c >> 4]);
+            uri.push_back(kHex[c & 15]);
+        }
+    }
+    return uri;
 }
 
 bool FitsSqlite(std::string_view bytes) {
@@ -159,13 +181,20 @@ public:
     // The id of the open connection, 0 when the store could not be opened.
     std::uint64_t Ensure() {
         if (m_db && !StillSameFile())
-            Close();
+            Close(true);
         if (!m_db && !m_unusable)
             OpenOrRecover();
         return m_db ? m_connection : 0;
     }
 
-    void Close() {
+    // A store that was replaced behind our back, or is damaged, is let go as it is: its open work is rolled
+    // back and SQLite neither checkpoints it nor removes its -wal and -shm files, which it does by name and
+    // would hit the files of the store that now has that name.
+    void Close(bool abandon = false) {
+        if (m_db && abandon) {
+            sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            m_transactionLost = true;
+        }
         if (m_db && !sqlite3_get_autocommit(m_db.get()))
             FinishTransaction();
         m_selectKey.reset();
@@ -202,7 +231,7 @@ public:
             return;
         m_damaged = false;
         if (m_db) {
-            Close();
+            Close(true);
             m_unusable = !MoveSettingsStoreAside(m_path);
         }
     }
@@ -299,7 +328,9 @@ private:
         for (int attempt = 0; attempt < 2 && !path.empty(); ++attempt) {
             if (!PrepareSettingsStoreFile(path))
                 return;
-            int rc = Open(path);
+            int rc = Open(path, false);
+            if (IsReadOnlyFailure(rc) && access(path.c_str(), W_OK) != 0)
+                rc = Open(path, true);
             if (rc == SQLITE_OK || !IsCorruption(rc))
                 return;
             if (!MoveSettingsStoreAside(path)) {
@@ -309,13 +340,21 @@ private:
         }
     }
 
-    int Open(const std::string& path) {
+    // A store that we may not write, in a folder where SQLite cannot make its shared-memory file, can only be
+    // read as immutable: then it is read without locks, as it is on disk.
+    int Open(const std::string& path, bool immutable) {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc =
+            immutable
+                ? sqlite3_open_v2(("file:" + UriPath(path) + "?immutable=1").c_str(), &raw,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                : sqlite3_open_v2(path.c_str(), &raw,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         Database db(raw);
         if (rc != SQLITE_OK)
             return rc;
+        // Until the store has proved sound, closing it must leave its files exactly as they are.
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_extended_result_codes(db.get(), 1);
         sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
         // A read-only store cannot change its journal mode; it is still read.
@@ -352,6 +391,7 @@ private:
             Close();
             return SQLITE_CANTOPEN;
         }
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         m_device = info.st_dev;
         m_inode = info.st_ino;
         m_path = path;
