@@ -178,7 +178,10 @@ class SettingsStore {
 public:
     std::mutex m_mutex;
 
-    // The id of the open connection, 0 when the store could not be opened.
+    // The id of the open connection, 0 when there is none.
+    std::uint64_t Current() const { return m_db ? m_connection : 0; }
+
+    // The id of the open connection, opening the store when needed; 0 when it could not be opened.
     std::uint64_t Ensure() {
         if (m_db && !StillSameFile())
             Close(true);
@@ -202,6 +205,7 @@ public:
         m_selectValue.reset();
         m_upsertValue.reset();
         m_begin.reset();
+        m_beginRead.reset();
         m_commit.reset();
         m_rollback.reset();
         m_db.reset();
@@ -237,20 +241,32 @@ public:
     }
 
     std::int64_t FindKey(std::string_view path, bool create, bool& inTransaction) {
-        std::int64_t id = kRootKey;
-        for (std::string_view name : SplitKeyPath(path)) {
+        const std::vector<std::string_view> names = SplitKeyPath(path);
+        for (std::string_view name : names)
             if (!FitsSqlite(name))
                 return 0;
-            std::string folded = FoldSettingsName(name);
-            std::int64_t child = FindChild(id, folded);
-            if (child == 0 && create) {
-                if (!Join(inTransaction))
-                    return 0;
-                // Another copy of the program may have made it before the transaction began.
-                child = FindChild(id, folded);
+        std::int64_t id = kRootKey;
+        std::size_t level = 0;
+        {
+            // One read of the file for the whole path rather than one for each level.
+            ReadTransaction read(*this);
+            for (; level < names.size(); ++level) {
+                std::int64_t child = FindChild(id, FoldSettingsName(names[level]));
                 if (child == 0)
-                    child = InsertChild(id, name, folded);
+                    break;
+                id = child;
             }
+        }
+        if (level == names.size())
+            return id;
+        if (!create || !Join(inTransaction))
+            return 0;
+        for (; level < names.size(); ++level) {
+            const std::string folded = FoldSettingsName(names[level]);
+            // Another copy of the program may have made it before the write transaction began.
+            std::int64_t child = FindChild(id, folded);
+            if (child == 0)
+                child = InsertChild(id, names[level], folded);
             if (child <= 0)
                 return 0;
             id = child;
@@ -315,7 +331,34 @@ private:
     bool m_transactionLost = false; // the open transaction's work is gone; it ends in a rollback
     bool m_unusable = false;        // damaged and could not be moved aside
     bool m_damaged = false;         // SQLite reported damage during the current operation
-    Statement m_selectKey, m_insertKey, m_selectValue, m_upsertValue, m_begin, m_commit, m_rollback;
+    Statement m_selectKey, m_insertKey, m_selectValue, m_upsertValue, m_begin, m_beginRead, m_commit,
+        m_rollback;
+
+    // Holds one read transaction over several statements, unless a transaction is open already.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(SettingsStore& store) : m_store(store) {
+            if (sqlite3_get_autocommit(store.m_db.get())) {
+                StatementUse begin(store.m_beginRead);
+                m_began = begin.Step() == SQLITE_DONE;
+            }
+        }
+        ~ReadTransaction() {
+            if (!m_began)
+                return;
+            StatementUse commit(m_store.m_commit);
+            if (commit.Step() != SQLITE_DONE) {
+                StatementUse rollback(m_store.m_rollback);
+                rollback.Step();
+            }
+        }
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    private:
+        SettingsStore& m_store;
+        bool m_began = false;
+    };
 
     // Another copy of the program may have moved a damaged store aside, or the user removed it.
     bool StillSameFile() const {
@@ -377,6 +420,7 @@ private:
                              "WHERE type IS NOT excluded.type OR number IS NOT excluded.number "
                              "OR data IS NOT excluded.data"},
             {&m_begin, "BEGIN IMMEDIATE"},
+            {&m_beginRead, "BEGIN"},
             {&m_commit, "COMMIT"},
             {&m_rollback, "ROLLBACK"},
         };
@@ -541,7 +585,7 @@ bool ReadSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue&
         if (key.id == 0 || !FitsSqlite(name))
             return false;
         StoreOperation store;
-        return store->Ensure() == key.connection && store->ReadValue(key.id, FoldSettingsName(name), value);
+        return store->Current() == key.connection && store->ReadValue(key.id, FoldSettingsName(name), value);
     } catch (...) {
         return false;
     }
@@ -553,7 +597,7 @@ bool WriteSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue
         if (key.id == 0 || !FitsSqlite(name) || !FitsSqlite(data))
             return false;
         StoreOperation store;
-        return store->Ensure() == key.connection &&
+        return store->Current() == key.connection &&
                store->WriteValue(key.id, name, type, number, data, inTransaction);
     } catch (...) {
         return false;
