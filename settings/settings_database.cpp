@@ -2,7 +2,9 @@
 
 #include "settings/settings_location.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
@@ -103,6 +105,13 @@ std::string UriPath(const std::string& path) {
     return uri;
 }
 
+// Both the file and its folder, where SQLite keeps the store's -wal and -shm files.
+bool MayWriteStore(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return access(path.c_str(), W_OK) == 0 &&
+           (slash == std::string::npos || access(path.substr(0, slash).c_str(), W_OK) == 0);
+}
+
 bool FitsSqlite(std::string_view bytes) {
     return bytes.size() < 0x7fffffff;
 }
@@ -200,17 +209,11 @@ public:
         }
         if (m_db && !sqlite3_get_autocommit(m_db.get()))
             FinishTransaction();
-        m_selectKey.reset();
-        m_insertKey.reset();
-        m_selectValue.reset();
-        m_upsertValue.reset();
-        m_begin.reset();
-        m_beginRead.reset();
-        m_commit.reset();
-        m_rollback.reset();
+        DropStatements();
         m_db.reset();
         m_shares = 0;
         m_transactionLost = false;
+        m_damaged = false; // what this connection reported is dealt with by whoever closed it
         ++m_connection;
     }
 
@@ -280,6 +283,7 @@ public:
         use.BindBlob(2, folded);
         if (Check(use.Step()) != SQLITE_ROW)
             return false;
+        // A type this program does not know is handed on as it is; its data reads like a text's.
         value.type = static_cast<SettingsValueType>(use.Integer(0));
         value.number = static_cast<std::uint32_t>(use.Integer(1));
         value.data.assign(use.Blob(2));
@@ -360,6 +364,12 @@ private:
         bool m_began = false;
     };
 
+    void DropStatements() {
+        for (Statement* statement : {&m_selectKey, &m_insertKey, &m_selectValue, &m_upsertValue, &m_begin,
+                                     &m_beginRead, &m_commit, &m_rollback})
+            statement->reset();
+    }
+
     // Another copy of the program may have moved a damaged store aside, or the user removed it.
     bool StillSameFile() const {
         struct stat info {};
@@ -372,7 +382,7 @@ private:
             if (!PrepareSettingsStoreFile(path))
                 return;
             int rc = Open(path, false);
-            if (IsReadOnlyFailure(rc) && access(path.c_str(), W_OK) != 0)
+            if (IsReadOnlyFailure(rc) && !MayWriteStore(path))
                 rc = Open(path, true);
             if (rc == SQLITE_OK || !IsCorruption(rc))
                 return;
@@ -383,8 +393,8 @@ private:
         }
     }
 
-    // A store that we may not write, in a folder where SQLite cannot make its shared-memory file, can only be
-    // read as immutable: then it is read without locks, as it is on disk.
+    // A store that we may not write, or in a folder where SQLite cannot make its shared-memory file, can only
+    // be read as immutable: then it is read without locks, as it is on disk.
     int Open(const std::string& path, bool immutable) {
         sqlite3* raw = nullptr;
         int rc =
@@ -426,13 +436,13 @@ private:
         };
         for (const auto& [statement, sql] : statements) {
             if ((rc = PrepareStatement(db.get(), sql, *statement)) != SQLITE_OK) {
-                Close();
+                DropStatements();
                 return rc;
             }
         }
         struct stat info {};
         if (stat(path.c_str(), &info) != 0) {
-            Close();
+            DropStatements();
             return SQLITE_CANTOPEN;
         }
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -460,7 +470,7 @@ private:
     void FinishTransaction() {
         if (!m_transactionLost) {
             StatementUse commit(m_commit);
-            if (commit.Step() == SQLITE_DONE)
+            if (Check(commit.Step()) == SQLITE_DONE)
                 return;
         }
         m_transactionLost = false;

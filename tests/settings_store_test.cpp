@@ -642,12 +642,17 @@ TEST_F(SettingsStoreTest, ReadOnlyFolderWithoutStore) {
     EXPECT_FALSE(fs::exists(Store()));
 }
 
-TEST_F(SettingsStoreTest, ReadOnlyStoreIsReadAndKeepsItsValues) {
+TEST_F(SettingsStoreTest, StoreWeMayNotWriteIsReadAndKeepsItsValues) {
     struct Case {
         const char* name;
-        bool folderWritable;
+        bool fileWritable, folderWritable;
     };
-    for (const Case& c : {Case{"in a writable folder", true}, Case{"in a read-only folder", false}}) {
+    const Case cases[] = {
+        {"read-only file in a writable folder", false, true},
+        {"read-only file in a read-only folder", false, false},
+        {"writable file in a read-only folder", true, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CloseSettingsStore();
         fs::remove_all(m_root + "/config");
@@ -658,7 +663,7 @@ TEST_F(SettingsStoreTest, ReadOnlyStoreIsReadAndKeepsItsValues) {
         }
         CloseSettingsStore();
         ASSERT_FALSE(fs::exists(Store() + "-wal"));
-        chmod(Store().c_str(), 0444);
+        chmod(Store().c_str(), c.fileWritable ? 0666 : 0444);
         OpenUpFolders(c.folderWritable ? 0777 : 0555);
         int failure = RunInChild(
             [] {
@@ -675,6 +680,7 @@ TEST_F(SettingsStoreTest, ReadOnlyStoreIsReadAndKeepsItsValues) {
             GTEST_SKIP() << "cannot run as an unprivileged user here";
         EXPECT_EQ(failure, 0);
         chmod(Store().c_str(), 0600);
+        chmod(Folder().c_str(), 0700);
         EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 5u);
         EXPECT_TRUE(MovedAside().empty());
     }
