@@ -238,8 +238,11 @@ public:
             return;
         m_damaged = false;
         if (m_db) {
+            // Read without locks, a store that another user changes can look damaged while it is not; and
+            // it is not ours to move.
+            const bool immutable = m_immutable;
             Close(true);
-            m_unusable = !MoveSettingsStoreAside(m_path);
+            m_unusable = immutable || !MoveSettingsStoreAside(m_path);
         }
     }
 
@@ -335,6 +338,7 @@ private:
     bool m_transactionLost = false; // the open transaction's work is gone; it ends in a rollback
     bool m_unusable = false;        // damaged and could not be moved aside
     bool m_damaged = false;         // SQLite reported damage during the current operation
+    bool m_immutable = false;       // opened read-only without locks
     Statement m_selectKey, m_insertKey, m_selectValue, m_upsertValue, m_begin, m_beginRead, m_commit,
         m_rollback;
 
@@ -449,6 +453,7 @@ private:
         m_device = info.st_dev;
         m_inode = info.st_ino;
         m_path = path;
+        m_immutable = immutable;
         m_db = std::move(db);
         return SQLITE_OK;
     }
@@ -559,7 +564,7 @@ std::string FoldSettingsName(std::string_view name) {
     return folded;
 }
 
-void CloseSettingsStore() {
+void CloseSettingsStore() noexcept {
     try {
         StoreOperation store;
         store->Reset();
@@ -567,7 +572,7 @@ void CloseSettingsStore() {
     }
 }
 
-bool SettingsKeyExists(std::string_view keyPath) {
+bool SettingsKeyExists(std::string_view keyPath) noexcept {
     try {
         StoreOperation store;
         bool unused = false;

@@ -13,11 +13,13 @@
 // copy of the program is seen at the next read.
 
 // Closes the process's connection, committing work still open. The next use opens the store again from the
-// environment of that moment. Key objects still alive then read nothing and write nothing.
-void CloseSettingsStore();
+// environment of that moment. Key objects still alive then read nothing and write nothing. The connection is
+// otherwise kept to the end of the process (settings may be used from static destructors); calling this as
+// the program ends folds the store's -wal file back into it and removes the -wal and -shm files.
+void CloseSettingsStore() noexcept;
 
 // Whether the key exists, without creating it.
-bool SettingsKeyExists(std::string_view keyPath);
+bool SettingsKeyExists(std::string_view keyPath) noexcept;
 
 // A name as it is compared: ASCII letters lowered, other characters through ICU's simple case folding,
 // bytes that are not UTF-8 kept as they are.
@@ -48,6 +50,6 @@ bool ReadSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue&
 // further writes.
 bool WriteSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValueType type,
                         std::uint32_t number, std::string_view data, bool& inTransaction) noexcept;
-// Ends one key object's share of the write transaction; the last share commits it (or rolls it back when
-// the commit fails).
+// Ends one key object's share of the write transaction. Key objects that write while others are alive share
+// one transaction; the last share commits it, or rolls it back when the commit fails.
 void EndSettingsWork(std::uint64_t connection, bool& inTransaction) noexcept;
