@@ -9,6 +9,7 @@
 // Date texts for file times in the user's locale: the locale's short date (or its long date), one space,
 // and the locale's time with seconds, as ICU gives them. The locale's patterns are compiled once into a
 // small formatter of our own; patterns it does not handle (other calendars, other digits) go to ICU.
+// One object per thread.
 class DateTextFormatter {
 public:
     explicit DateTextFormatter(const std::string& icuLocale);
