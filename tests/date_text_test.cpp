@@ -1,4 +1,5 @@
 #include "platform/date_text.h"
+#include "platform/user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -215,6 +217,25 @@ TEST(DateText, FormatFileTimeFollowsTheEnvironment) {
         EXPECT_EQ(FormatFileTime(value, true), "5 July 2024 22:04:09");
     }
     EXPECT_EQ(FormatFileTime(value, false), "05.07.24 13:04:09");
+    ScopedEnv serbianLatin("LC_ALL", "sr_RS.UTF-8@latin");
+    EXPECT_EQ(FormatFileTime(value, true), "5. jul 2024. 13:04:09");
+}
+
+TEST(DateText, PosixLocaleNamesBecomeIcuNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, "en_US_POSIX"},
+        {"", "en_US_POSIX"},
+        {"C.UTF-8", "en_US_POSIX"},
+        {"POSIX", "en_US_POSIX"},
+        {"de_DE.UTF-8@euro", "de_DE"},
+        {"sr_RS@latin", "sr_Latn_RS"},
+        {"sr_RS.UTF-8@latin", "sr_Latn_RS"},
+        {"uz_UZ.UTF-8@cyrillic", "uz_Cyrl_UZ"},
+        {"ks_IN@devanagari", "ks_Deva_IN"},
+        {"be_BY@latin", "be_BY"}, // ICU has no Latin Belarusian
+    };
+    for (const auto& [posix, icu] : cases)
+        EXPECT_EQ(IcuLocaleFromPosix(posix), icu) << (posix ? posix : "(unset)");
 }
 
 } // namespace
