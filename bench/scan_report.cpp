@@ -127,8 +127,9 @@ void AppendEscapedField(std::string& out, std::string_view text) {
 }
 
 void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
+    constexpr std::size_t kFlushSize = 64 * 1024;
     std::string buffer;
-    buffer.reserve(1 << 20);
+    buffer.reserve(kFlushSize + 4096);
     for (int row = 0; row < rows.GetItemCount(); ++row) {
         const CFileItem* item = rows.GetItemData(row);
         if (!item)
@@ -146,7 +147,7 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
         buffer += '\t';
         buffer += static_cast<char>('0' + rows.GetTagMark(row));
         buffer += '\n';
-        if (buffer.size() > (1 << 20) - 4096) {
+        if (buffer.size() >= kFlushSize) {
             std::fwrite(buffer.data(), 1, buffer.size(), out);
             buffer.clear();
         }

@@ -216,7 +216,10 @@ void FolderScan::AppendRow(const FolderTexts& folders, const std::string* source
         ++m_rows.m_nSourceFiles;
     }
     if (targetName) {
-        item->m_strTargetDate = m_rows.CopyText(m_dates.Format(targetValue, m_bLongDates));
+        // Copies of the same second share one date text.
+        item->m_strTargetDate = sourceName && sourceValue == targetValue
+                                    ? item->m_strSourceDate
+                                    : m_rows.CopyText(m_dates.Format(targetValue, m_bLongDates));
         ++m_rows.m_nTargetFiles;
     }
     if (sourceName && targetName) {

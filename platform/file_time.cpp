@@ -10,11 +10,14 @@ namespace {
 
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
+// The cache keeps one offset per day: files of one tree span a few thousand days but tens of thousands of
+// hours. A day is trusted only when its start, middle and end agree, so a change inside it is never missed.
+constexpr std::int64_t kSpan = kDay;
 constexpr std::size_t kCacheSets = 4096; // a power of two
-constexpr std::int32_t kNoHour = INT32_MIN;
-constexpr std::int32_t kNoOffset = INT32_MIN;    // the hour holds a change: ask the C library every time
+constexpr std::int32_t kNoSpan = INT32_MIN;
+constexpr std::int32_t kNoOffset = INT32_MIN;    // the day holds a change: ask the C library every time
 constexpr std::int64_t kLocal1900 = -2208988800; // 1900-01-01 00:00:00 in local seconds
-// Beyond this (local seconds or values, about 139,000 years) nothing is cached; hours inside fit 32 bits.
+// Beyond this (local seconds or values, about 139,000 years) nothing is cached; days inside fit 32 bits.
 constexpr std::int64_t kCacheLimit = std::int64_t{1} << 42;
 // Another reading of the same clock time lies within a day of mktime's answer.
 constexpr time_t kOtherReadingReach = kDay + kHour;
@@ -143,43 +146,48 @@ std::int32_t CacheableOffset(std::int64_t offset) {
     return offset > INT32_MIN && offset <= INT32_MAX ? static_cast<std::int32_t>(offset) : kNoOffset;
 }
 
-// value minus local seconds for the whole local hour, when no change falls inside it.
-std::int32_t LocalHourOffset(std::int32_t hour) {
-    const std::int64_t start = hour * kHour;
+// value minus local seconds for the whole local day, when no change falls inside it.
+std::int32_t LocalSpanOffset(std::int32_t span) {
+    const std::int64_t start = span * kSpan;
     const FileTimeValue first = ValueOfLocal(start);
-    const FileTimeValue last = ValueOfLocal(start + kHour - 1);
-    return last - first == kHour - 1 ? CacheableOffset(first - start) : kNoOffset;
+    const FileTimeValue middle = ValueOfLocal(start + kSpan / 2);
+    const FileTimeValue last = ValueOfLocal(start + kSpan - 1);
+    if (middle - first != kSpan / 2 || last - first != kSpan - 1)
+        return kNoOffset;
+    return CacheableOffset(first - start);
 }
 
-// local seconds minus value for the whole UTC hour, when localtime agrees with plain arithmetic at
-// both ends of it.
-std::int32_t UtcHourOffset(std::int32_t hour) {
-    const time_t start = hour * kHour;
-    const time_t last = start + kHour - 1;
+// local seconds minus value for the whole UTC day, when localtime agrees with plain arithmetic at its
+// start, middle and end.
+std::int32_t UtcSpanOffset(std::int32_t span) {
+    const time_t start = span * kSpan;
     tm atStart{};
-    tm atLast{};
-    if (!localtime_r(&start, &atStart) || !localtime_r(&last, &atLast))
+    if (!localtime_r(&start, &atStart))
         return kNoOffset;
     const std::int32_t offset = CacheableOffset(atStart.tm_gmtoff);
-    if (offset == kNoOffset || !SameFields(FieldsOf(atStart), FieldsOf(start + offset)) ||
-        !SameFields(FieldsOf(atLast), FieldsOf(last + offset)))
+    if (offset == kNoOffset)
         return kNoOffset;
+    for (time_t probe : {start, start + kSpan / 2, start + kSpan - 1}) {
+        tm seen{};
+        if (!localtime_r(&probe, &seen) || !SameFields(FieldsOf(seen), FieldsOf(probe + offset)))
+            return kNoOffset;
+    }
     return offset;
 }
 
 } // namespace
 
-std::int32_t FileTimeConverter::CachedOffset(std::vector<HourSlot>& slots, std::int32_t hour,
-                                             std::int32_t (*offsetOfHour)(std::int32_t)) {
+std::int32_t FileTimeConverter::CachedOffset(std::vector<SpanSlot>& slots, std::int32_t span,
+                                             std::int32_t (*offsetOfSpan)(std::int32_t)) {
     if (slots.empty())
-        slots.assign(2 * kCacheSets, HourSlot{kNoHour, 0});
-    HourSlot* set = &slots[2 * (static_cast<std::uint32_t>(hour) & (kCacheSets - 1))];
-    if (set[0].hour != hour) {
-        if (set[1].hour == hour) {
+        slots.assign(2 * kCacheSets, SpanSlot{kNoSpan, 0});
+    SpanSlot* set = &slots[2 * (static_cast<std::uint32_t>(span) & (kCacheSets - 1))];
+    if (set[0].span != span) {
+        if (set[1].span == span) {
             std::swap(set[0], set[1]);
         } else {
             set[1] = set[0];
-            set[0] = {hour, offsetOfHour(hour)};
+            set[0] = {span, offsetOfSpan(span)};
         }
     }
     return set[0].offset;
@@ -207,14 +215,14 @@ FileTimeValue FileTimeConverter::ValueOf(const timespec& utcLastWrite) {
         return ValueOfLocal(local);
 
     const std::int32_t offset =
-        CachedOffset(m_valueHours, static_cast<std::int32_t>(FloorDiv(local, kHour)), LocalHourOffset);
+        CachedOffset(m_valueSpans, static_cast<std::int32_t>(FloorDiv(local, kSpan)), LocalSpanOffset);
     return offset != kNoOffset ? local + offset : ValueOfLocal(local);
 }
 
 bool FileTimeConverter::LocalFields(FileTimeValue value, LocalTimeFields& fields) {
     if (value > -kCacheLimit && value < kCacheLimit) {
         const std::int32_t offset =
-            CachedOffset(m_fieldHours, static_cast<std::int32_t>(FloorDiv(value, kHour)), UtcHourOffset);
+            CachedOffset(m_fieldSpans, static_cast<std::int32_t>(FloorDiv(value, kSpan)), UtcSpanOffset);
         if (offset != kNoOffset) {
             fields = FieldsOf(value + offset);
             return true;

@@ -32,8 +32,8 @@ struct LocalTimeFields {
 };
 
 // Converts last-write times to values and values back to local calendar fields, fast enough to run for
-// every file of a scan: the C library's time-zone answers are kept per hour of time, checked at both ends
-// of the hour so that a daylight-saving change inside it is never smoothed over.
+// every file of a scan: the C library's time-zone answers are kept per day, checked at the start, middle
+// and end of the day so that a daylight-saving change inside it is never smoothed over.
 // One object per thread; the time zone (TZ) must not change during its life.
 class FileTimeConverter {
 public:
@@ -49,16 +49,16 @@ public:
     bool LocalFields(FileTimeValue value, LocalTimeFields& fields);
 
 private:
-    // One cached hour: what to add to a time inside it, or a marker that the hour holds a change.
-    struct HourSlot {
-        std::int32_t hour;
+    // One cached day: what to add to a time inside it, or a marker that the day holds a change.
+    struct SpanSlot {
+        std::int32_t span;
         std::int32_t offset;
     };
     // Two slots per set, the one used last first; the slots are made on first use.
-    static std::int32_t CachedOffset(std::vector<HourSlot>& slots, std::int32_t hour,
-                                     std::int32_t (*offsetOfHour)(std::int32_t));
+    static std::int32_t CachedOffset(std::vector<SpanSlot>& slots, std::int32_t span,
+                                     std::int32_t (*offsetOfSpan)(std::int32_t));
 
     std::int64_t m_biasNow = 0;
-    std::vector<HourSlot> m_valueHours; // by local hour: value minus local seconds
-    std::vector<HourSlot> m_fieldHours; // by UTC hour: local seconds minus value
+    std::vector<SpanSlot> m_valueSpans; // by local day: value minus local seconds
+    std::vector<SpanSlot> m_fieldSpans; // by UTC day: local seconds minus value
 };
