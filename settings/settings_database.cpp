@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
@@ -211,6 +212,7 @@ public:
             FinishTransaction();
         DropStatements();
         m_db.reset();
+        m_knownKeys.clear();
         m_shares = 0;
         m_transactionLost = false;
         m_damaged = false; // what this connection reported is dealt with by whoever closed it
@@ -251,6 +253,10 @@ public:
         for (std::string_view name : names)
             if (!FitsSqlite(name))
                 return 0;
+        // Keys are never removed, so a key found in this file keeps its id for as long as the file is open.
+        std::string foldedPath = FoldSettingsName(path);
+        if (auto known = m_knownKeys.find(foldedPath); known != m_knownKeys.end())
+            return known->second;
         std::int64_t id = kRootKey;
         std::size_t level = 0;
         {
@@ -263,8 +269,10 @@ public:
                 id = child;
             }
         }
-        if (level == names.size())
+        if (level == names.size()) {
+            m_knownKeys.emplace(std::move(foldedPath), id);
             return id;
+        }
         if (!create || !Join(inTransaction))
             return 0;
         for (; level < names.size(); ++level) {
@@ -339,6 +347,7 @@ private:
     bool m_unusable = false;        // damaged and could not be moved aside
     bool m_damaged = false;         // SQLite reported damage during the current operation
     bool m_immutable = false;       // opened read-only without locks
+    std::unordered_map<std::string, std::int64_t> m_knownKeys; // folded key path to id, in this file
     Statement m_selectKey, m_insertKey, m_selectValue, m_upsertValue, m_begin, m_beginRead, m_commit,
         m_rollback;
 
