@@ -104,6 +104,16 @@ private:
 
 void AppendEscapedField(std::string& out, std::string_view text) {
     while (!text.empty()) {
+        // Most names are plain printable ASCII: copy such a run in one go.
+        std::size_t plain = 0;
+        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+               static_cast<unsigned char>(text[plain]) < 0x80 && text[plain] != '\\')
+            ++plain;
+        if (plain > 0) {
+            out.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         unsigned char byte = static_cast<unsigned char>(text[0]);
         std::size_t length = ValidSequenceLength(text);
         if (length == 0) {

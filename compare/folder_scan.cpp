@@ -23,6 +23,9 @@ namespace {
 // Files accepted into entry lists since the program started; paces the message pump.
 std::uint64_t g_nAcceptedFiles = 0;
 
+// How many levels of each side keep their folder open during the walk below them.
+constexpr std::size_t kMaxOpenDepth = 128;
+
 bool IsDotName(const std::string& name) { return name[0] == '.'; }
 
 int CompareKeys(std::string_view a, std::string_view b) {
@@ -117,7 +120,11 @@ public:
         : m_host(host), m_rows(host.Rows()), m_names(UserCollationLocale()), m_dates(UserTimeLocale()),
           m_patterns(SplitFilterPatterns(filter)) {}
 
-    void ComparePair(const std::string& sourceFolder, const std::string& targetFolder);
+    // The parents, when given, are the open listings of the folders one level up, and the names are the
+    // folders' names inside them.
+    void ComparePair(const std::string& sourceFolder, const std::string& targetFolder,
+                     const FolderListing* sourceParent = nullptr, const std::string& sourceName = {},
+                     const FolderListing* targetParent = nullptr, const std::string& targetName = {});
 
 private:
     // Pumps messages; false when the window is going away and the scan must unwind.
@@ -233,7 +240,9 @@ void FolderScan::AppendRow(const FolderTexts& folders, const std::string* source
     m_rows.SetTagMark(row, TAG_ON);
 }
 
-void FolderScan::ComparePair(const std::string& sourceFolder, const std::string& targetFolder) {
+void FolderScan::ComparePair(const std::string& sourceFolder, const std::string& targetFolder,
+                             const FolderListing* sourceParent, const std::string& sourceName,
+                             const FolderListing* targetParent, const std::string& targetName) {
     std::uint32_t filterSetting;
     bool recurse;
     {
@@ -250,9 +259,9 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
 
     std::optional<FolderListing> source, target;
     if (!sourceFolder.empty())
-        source.emplace(sourceFolder);
+        source.emplace(sourceFolder, sourceParent, sourceName);
     if (!targetFolder.empty())
-        target.emplace(targetFolder);
+        target.emplace(targetFolder, targetParent, targetName);
     m_sourceNames.Reset(0);
     m_targetNames.Reset(0);
     if (source && !ListFiles(source, m_sourceNames))
@@ -317,8 +326,15 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
             [&](std::size_t i) { subFolders.push_back({name(source, left[i]), {}}); },
             [&](std::size_t j) { subFolders.push_back({{}, name(target, right[j])}); });
     }
-    source.reset();
-    target.reset();
+    // Each level keeps its folders open so that the sub-folders open by name; past a depth that could
+    // run out of file handles, they open by path.
+    bool holdFolders = m_sourcePath.size() + m_targetPath.size() < 2 * kMaxOpenDepth;
+    for (std::optional<FolderListing>* listing : {&source, &target}) {
+        if (*listing && holdFolders)
+            (*listing)->DropEntries();
+        else
+            listing->reset();
+    }
 
     for (const SubFolderPair& pair : subFolders) {
         std::string newSource, newTarget;
@@ -332,7 +348,10 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
             AppendBackslash(newTarget);
             newTarget += pair.targetName.empty() ? pair.sourceName : pair.targetName;
         }
-        ComparePair(newSource, newTarget);
+        const std::string& sourceChild = pair.sourceName.empty() ? pair.targetName : pair.sourceName;
+        const std::string& targetChild = pair.targetName.empty() ? pair.sourceName : pair.targetName;
+        ComparePair(newSource, newTarget, source ? &*source : nullptr, sourceChild, target ? &*target : nullptr,
+                    targetChild);
         if (m_bAbandoned)
             break;
     }

@@ -31,7 +31,10 @@ public:
         FolderIdentity target;  // for folders reached through a link
     };
 
-    explicit FolderListing(const std::string& folder);
+    // Opens the folder by its path, or, when an open parent listing is given, by its name inside that
+    // parent, which spares the file system walking the whole path again.
+    explicit FolderListing(const std::string& folder, const FolderListing* parent = nullptr,
+                           const std::string& name = {});
     ~FolderListing();
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
@@ -41,6 +44,8 @@ public:
     const FolderIdentity& Identity() const { return m_identity; }
 
     std::vector<Entry>& Entries() { return m_entries; }
+    // Frees the entries; the folder stays open for listing its sub-folders by name.
+    void DropEntries() { std::vector<Entry>().swap(m_entries); }
 
     // Finds out whether the entry is a file or a folder, following symbolic links; an entry whose stat
     // fails (vanished, broken link, no permission) becomes Gone. A file gets its last-write time.
