@@ -49,15 +49,22 @@ public:
     void Reset(std::size_t entryCount) {
         m_keys.clear();
         m_items.clear();
+        m_index.clear();
         m_entryKeys.assign(entryCount, kNoKey);
     }
 
-    void Add(const NameOrder& order, const std::string& name, std::uint32_t entry, FileTimeValue value) {
+    // Adds a name. A donor, when given, is the other side's list: a name it holds with the same bytes
+    // takes its key from there rather than having it made again.
+    void Add(const NameOrder& order, const std::string& name, std::uint32_t entry, FileTimeValue value,
+             const SortedNames* donor = nullptr) {
         if (m_entryKeys[entry].first == kNoKey.first) {
-            order.MakeKey(name, m_scratch);
-            m_entryKeys[entry] = {static_cast<std::uint32_t>(m_keys.size()),
-                                  static_cast<std::uint32_t>(m_scratch.size())};
-            m_keys += m_scratch;
+            std::string_view key;
+            if (!donor || (key = donor->FindKey(name)).empty()) {
+                order.MakeKey(name, m_scratch);
+                key = m_scratch;
+            }
+            m_entryKeys[entry] = {static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(key.size())};
+            m_keys += key;
         }
         auto [start, length] = m_entryKeys[entry];
         m_items.push_back({start, length, entry, value});
@@ -77,12 +84,43 @@ public:
     std::string_view Key(const Item& item) const { return {m_keys.data() + item.keyStart, item.keyLength}; }
     const std::vector<Item>& Items() const { return m_items; }
 
+    // Builds the index by name bytes that FindKey uses; entries are the listing the items point into.
+    void IndexNames(const std::vector<FolderListing::Entry>& entries) {
+        m_pIndexedEntries = &entries;
+        std::size_t size = 16;
+        while (size < 2 * m_items.size())
+            size *= 2;
+        m_index.assign(size, 0);
+        for (std::uint32_t i = 0; i < m_items.size(); ++i) {
+            std::size_t slot = std::hash<std::string_view>()(entries[m_items[i].entry].name) & (size - 1);
+            while (m_index[slot] != 0)
+                slot = (slot + 1) & (size - 1);
+            m_index[slot] = i + 1;
+        }
+    }
+
+    // The key of a name with exactly these bytes, or an empty view.
+    std::string_view FindKey(std::string_view name) const {
+        if (m_index.empty())
+            return {};
+        std::size_t mask = m_index.size() - 1;
+        for (std::size_t slot = std::hash<std::string_view>()(name) & mask; m_index[slot] != 0;
+             slot = (slot + 1) & mask) {
+            const Item& item = m_items[m_index[slot] - 1];
+            if ((*m_pIndexedEntries)[item.entry].name == name)
+                return Key(item);
+        }
+        return {};
+    }
+
 private:
     static constexpr std::pair<std::uint32_t, std::uint32_t> kNoKey{UINT32_MAX, 0};
     std::string m_keys;
     std::string m_scratch;
     std::vector<Item> m_items;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_entryKeys;
+    std::vector<std::uint32_t> m_index; // item number + 1 by hash of the name, 0 for a free slot
+    const std::vector<FolderListing::Entry>* m_pIndexedEntries = nullptr;
 };
 
 // Walks the merge of two name-ordered lists: both(i, j) for equal names, sourceOnly(i), targetOnly(j).
@@ -135,9 +173,9 @@ private:
         return !m_bAbandoned;
     }
 
-    bool ListFiles(std::optional<FolderListing>& listing, SortedNames& names);
+    bool ListFiles(std::optional<FolderListing>& listing, SortedNames& names, const SortedNames* donor);
     void ListSubFolders(std::optional<FolderListing>& listing, const std::vector<FolderIdentity>& path,
-                        SortedNames& names);
+                        SortedNames& names, const SortedNames* donor);
     void AppendRow(const FolderTexts& folders, const std::string* sourceName, FileTimeValue sourceValue,
                    const std::string* targetName, FileTimeValue targetValue);
     void AppendHeaderRow(const FolderTexts& folders, std::int32_t direction);
@@ -156,7 +194,7 @@ private:
     bool m_bAbandoned = false;
 };
 
-bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& names) {
+bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& names, const SortedNames* donor) {
     auto& entries = listing->Entries();
     names.Reset(entries.size());
     for (const std::string& pattern : m_patterns) {
@@ -170,7 +208,7 @@ bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& n
                 continue;
             if (++g_nAcceptedFiles % 5 == 0 && !Pump())
                 return false;
-            names.Add(m_names, entry.name, index, m_times.ValueOf(entry.lastWrite));
+            names.Add(m_names, entry.name, index, m_times.ValueOf(entry.lastWrite), donor);
         }
     }
     names.Sort(entries);
@@ -178,7 +216,7 @@ bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& n
 }
 
 void FolderScan::ListSubFolders(std::optional<FolderListing>& listing, const std::vector<FolderIdentity>& path,
-                                SortedNames& names) {
+                                SortedNames& names, const SortedNames* donor) {
     if (!listing) {
         names.Reset(0);
         return;
@@ -191,7 +229,7 @@ void FolderScan::ListSubFolders(std::optional<FolderListing>& listing, const std
             continue;
         if (entry.isLink && std::find(path.begin(), path.end(), entry.target) != path.end())
             continue;
-        names.Add(m_names, entry.name, index, 0);
+        names.Add(m_names, entry.name, index, 0, donor);
     }
     names.Sort(entries);
 }
@@ -264,9 +302,12 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
         target.emplace(targetFolder, targetParent, targetName);
     m_sourceNames.Reset(0);
     m_targetNames.Reset(0);
-    if (source && !ListFiles(source, m_sourceNames))
+    if (source && !ListFiles(source, m_sourceNames, nullptr))
         return;
-    if (target && !ListFiles(target, m_targetNames))
+    // Most target names are the source's names: the target side borrows their keys.
+    if (source && target)
+        m_sourceNames.IndexNames(source->Entries());
+    if (target && !ListFiles(target, m_targetNames, source ? &m_sourceNames : nullptr))
         return;
 
     m_host.ShowSourceStatus(sourceFolder);
@@ -311,8 +352,10 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
         m_sourcePath.push_back(source->Identity());
     if (targetOnPath)
         m_targetPath.push_back(target->Identity());
-    ListSubFolders(source, m_sourcePath, m_sourceNames);
-    ListSubFolders(target, m_targetPath, m_targetNames);
+    ListSubFolders(source, m_sourcePath, m_sourceNames, nullptr);
+    if (source && target)
+        m_sourceNames.IndexNames(source->Entries());
+    ListSubFolders(target, m_targetPath, m_targetNames, source ? &m_sourceNames : nullptr);
     std::vector<SubFolderPair> subFolders;
     {
         auto name = [](std::optional<FolderListing>& listing, const SortedNames::Item& item) {
