@@ -3,6 +3,8 @@
 #include "compare/compare_host.h"
 #include "compare/file_row_store.h"
 #include "compare/folder_scan.h"
+#include "platform/date_text.h"
+#include "platform/user_locale.h"
 #include "settings/registry_key.h"
 #include "settings/settings_database.h"
 #include "settings/settings_layout.h"
@@ -140,6 +142,7 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
     constexpr std::size_t kFlushSize = 64 * 1024;
     std::string buffer;
     buffer.reserve(kFlushSize + 4096);
+    DateTextFormatter dates(UserTimeLocale());
     for (int row = 0; row < rows.GetItemCount(); ++row) {
         const CFileItem* item = rows.GetItemData(row);
         if (!item)
@@ -147,10 +150,15 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
         buffer += RowKind(*item);
         buffer += '\t';
         buffer += std::to_string(item->m_nDirection);
-        for (const ArenaText* text : {&item->m_strSourceFolder, &item->m_strSourceName, &item->m_strTargetFolder,
-                                      &item->m_strTargetName, &item->m_strSourceDate, &item->m_strTargetDate}) {
+        for (const ArenaText* text :
+             {&item->m_strSourceFolder, &item->m_strSourceName, &item->m_strTargetFolder, &item->m_strTargetName}) {
             buffer += '\t';
             AppendEscapedField(buffer, text->view());
+        }
+        for (const FileDate* date : {&item->m_strSourceDate, &item->m_strTargetDate}) {
+            buffer += '\t';
+            if (!date->empty())
+                AppendEscapedField(buffer, dates.Format(date->value, item->m_bLongDates != 0));
         }
         buffer += '\t';
         buffer += rows.GetMarkText(row);

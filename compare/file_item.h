@@ -1,8 +1,10 @@
 #pragma once
 
 #include "compare/text_arena.h"
+#include "platform/date_text.h"
 
 #include <cstdint>
+#include <string>
 
 // Which way a file must be copied to bring the two folders into step.
 enum : std::int32_t {
@@ -18,6 +20,16 @@ enum : int {
     TAG_ON = 2,   // it is tagged
 };
 
+// A file's last-write time as a row shows it. The row keeps the time value; its date text (the user's
+// locale's short or long date, a space, the time with seconds) is made whenever it is shown, which costs
+// far less memory than keeping the text of every file of a million-file tree.
+struct FileDate {
+    static constexpr FileTimeValue kNone = INT64_MIN;
+    FileTimeValue value = kNone;
+
+    bool empty() const { return value == kNone; }
+};
+
 // The record behind one row of the file list. Its texts live in the row store's arena; the two folder
 // texts are shared by every row of one folder pair. Nothing changes a record once the scan has filled it.
 struct CFileItem {
@@ -26,12 +38,22 @@ struct CFileItem {
         : m_strSourceFolder(sourceFolder), m_strTargetFolder(targetFolder), m_strSourceName(sourceName),
           m_strTargetName(targetName), m_nDirection(direction) {}
 
+    // The date texts: empty where the row has no file on that side.
+    std::string SourceDateText() const { return DateText(m_strSourceDate); }
+    std::string TargetDateText() const { return DateText(m_strTargetDate); }
+
     ArenaText m_strSourceFolder;
     ArenaText m_strTargetFolder;
     ArenaText m_strSourceName;
     ArenaText m_strTargetName;
-    ArenaText m_strSourceDate;
-    ArenaText m_strTargetDate;
+    FileDate m_strSourceDate;
+    FileDate m_strTargetDate;
     std::int32_t m_nDirection;
-    std::int32_t m_bFolderRow = 0;
+    std::uint8_t m_bFolderRow = 0;
+    std::uint8_t m_bLongDates = 0; // the "Long dates" choice when the row was listed
+
+private:
+    std::string DateText(const FileDate& date) const {
+        return date.empty() ? std::string() : FormatFileTime(date.value, m_bLongDates != 0);
+    }
 };

@@ -3,50 +3,47 @@
 #include "compare/busy_cursor.h"
 
 #include <climits>
+#include <memory>
 #include <new>
 
 int FileRowStore::InsertRow() {
     try {
-        if (m_nRows == INT_MAX)
+        if (m_nRows >= m_nMaxRows)
             return -1;
         if (m_nRows % kRowsPerChunk == 0 && static_cast<std::size_t>(m_nRows / kRowsPerChunk) == m_chunks.size())
-            m_chunks.push_back(std::make_unique<RowData[]>(kRowsPerChunk));
+            m_chunks.push_back(std::make_unique_for_overwrite<Chunk>());
     } catch (const std::bad_alloc&) {
         return -1;
     }
     Row(m_nRows) = RowData();
+    Mark(m_nRows) = '\0';
     return m_nRows++;
 }
 
 FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder) {
-    return {CopyText(sourceFolder), CopyText(targetFolder)};
+    FolderTexts folders{CopyText(sourceFolder), CopyText(targetFolder)};
+    folders.complete = folders.source.empty() == sourceFolder.empty() && folders.target.empty() == targetFolder.empty();
+    return folders;
 }
 
-ArenaText FileRowStore::CopyText(std::string_view text) {
-    try {
-        return m_arena.Copy(text);
-    } catch (const std::bad_alloc&) {
-        return ArenaText();
-    }
-}
+ArenaText FileRowStore::CopyText(std::string_view text) { return m_arena.Copy(text); }
 
 CFileItem* FileRowStore::NewFileItem(const FolderTexts& folders, std::string_view sourceName,
                                      std::string_view targetName, std::int32_t direction) {
-    try {
-        void* place = m_arena.Allocate(sizeof(CFileItem), alignof(CFileItem));
-        ArenaText source = m_arena.Copy(sourceName);
-        // A pair whose two names are the same bytes shares one copy.
-        ArenaText target = targetName == sourceName ? source : m_arena.Copy(targetName);
-        return new (place) CFileItem(folders.source, source, folders.target, target, direction);
-    } catch (const std::bad_alloc&) {
+    if (!folders.complete)
         return nullptr;
-    }
+    void* place = m_arena.Allocate(sizeof(CFileItem), alignof(CFileItem));
+    ArenaText source = m_arena.Copy(sourceName);
+    // A pair whose two names are the same bytes shares one copy.
+    ArenaText target = targetName == sourceName ? source : m_arena.Copy(targetName);
+    bool complete = place && source.empty() == sourceName.empty() && target.empty() == targetName.empty();
+    return complete ? new (place) CFileItem(folders.source, source, folders.target, target, direction) : nullptr;
 }
 
-void FileRowStore::SetMarkText(int row, std::string_view mark) { Row(row).mark = mark.empty() ? '\0' : mark[0]; }
+void FileRowStore::SetMarkText(int row, std::string_view mark) { Mark(row) = mark.empty() ? '\0' : mark[0]; }
 
 std::string_view FileRowStore::GetMarkText(int row) const {
-    const char& mark = Row(row).mark;
+    const char& mark = Mark(row);
     return mark ? std::string_view(&mark, 1) : std::string_view();
 }
 
@@ -86,5 +83,5 @@ void FileRowStore::DeleteAllFileItems() {
 }
 
 std::size_t FileRowStore::MemoryUsed() const {
-    return m_arena.BytesReserved() + m_chunks.size() * kRowsPerChunk * sizeof(RowData);
+    return m_arena.BytesReserved() + m_chunks.size() * sizeof(Chunk);
 }

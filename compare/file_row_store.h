@@ -2,7 +2,9 @@
 
 #include "compare/file_item.h"
 #include "compare/text_arena.h"
+#include "compare/text_region.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -21,6 +23,7 @@ inline constexpr std::uint32_t kTagMarkMask = 0xF02B;
 struct FolderTexts {
     ArenaText source;
     ArenaText target;
+    bool complete = true; // false when memory ran out while storing them
 };
 
 // The rows of the file list with their records, their item states and comparison marks, and the four
@@ -28,7 +31,8 @@ struct FolderTexts {
 // at the end and only removed all together. Appending and reading a row cost the same at any row count.
 class FileRowStore {
 public:
-    FileRowStore() = default;
+    // maxRows caps the rows the store accepts, as a list control caps its items.
+    explicit FileRowStore(int maxRows = INT_MAX) : m_nMaxRows(maxRows) {}
     FileRowStore(const FileRowStore&) = delete;
     FileRowStore& operator=(const FileRowStore&) = delete;
 
@@ -50,8 +54,11 @@ public:
                            std::int32_t direction);
     ArenaText CopyText(std::string_view text);
 
-    void SetItemData(int row, CFileItem* item) { Row(row).item = item; }
-    CFileItem* GetItemData(int row) const { return Row(row).item; }
+    void SetItemData(int row, CFileItem* item) { Row(row).item = item ? TextRegion::OffsetOf(item) : 0; }
+    CFileItem* GetItemData(int row) const {
+        std::uint32_t item = Row(row).item;
+        return item ? reinterpret_cast<CFileItem*>(TextRegion::Base() + item) : nullptr;
+    }
 
     // The comparison mark shown in column 2: "=", ">", "<" or nothing.
     void SetMarkText(int row, std::string_view mark);
@@ -74,16 +81,22 @@ public:
 
 private:
     struct RowData {
-        CFileItem* item = nullptr;
+        std::uint32_t item = 0; // the record's offset in the text region, 0 for none
         std::uint32_t state = 0;
-        char mark = '\0';
     };
     static constexpr int kRowsPerChunk = 16384;
+    struct Chunk {
+        RowData rows[kRowsPerChunk];
+        char marks[kRowsPerChunk];
+    };
 
-    RowData& Row(int row) { return m_chunks[row / kRowsPerChunk][row % kRowsPerChunk]; }
-    const RowData& Row(int row) const { return m_chunks[row / kRowsPerChunk][row % kRowsPerChunk]; }
+    RowData& Row(int row) { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
+    const RowData& Row(int row) const { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
+    char& Mark(int row) { return m_chunks[row / kRowsPerChunk]->marks[row % kRowsPerChunk]; }
+    const char& Mark(int row) const { return m_chunks[row / kRowsPerChunk]->marks[row % kRowsPerChunk]; }
 
-    std::vector<std::unique_ptr<RowData[]>> m_chunks;
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
     int m_nRows = 0;
+    int m_nMaxRows;
     TextArena m_arena;
 };

@@ -3,7 +3,6 @@
 #include "compare/compare_host.h"
 #include "compare/file_row_store.h"
 #include "compare/filter_patterns.h"
-#include "platform/date_text.h"
 #include "platform/directory_search.h"
 #include "platform/file_time.h"
 #include "platform/name_order.h"
@@ -155,7 +154,7 @@ struct SubFolderPair {
 class FolderScan {
 public:
     FolderScan(CompareHost& host, const std::string& filter)
-        : m_host(host), m_rows(host.Rows()), m_names(UserCollationLocale()), m_dates(UserTimeLocale()),
+        : m_host(host), m_rows(host.Rows()), m_names(UserCollationLocale()),
           m_patterns(SplitFilterPatterns(filter)) {}
 
     // The parents, when given, are the open listings of the folders one level up, and the names are the
@@ -184,7 +183,6 @@ private:
     FileRowStore& m_rows;
     NameOrder m_names;
     FileTimeConverter m_times;
-    DateTextFormatter m_dates;
     std::vector<std::string> m_patterns;
     std::vector<FolderIdentity> m_sourcePath;
     std::vector<FolderIdentity> m_targetPath;
@@ -256,15 +254,13 @@ void FolderScan::AppendRow(const FolderTexts& folders, const std::string* source
         return;
     }
     m_rows.SetItemData(row, item);
+    item->m_bLongDates = m_bLongDates ? 1 : 0;
     if (sourceName) {
-        item->m_strSourceDate = m_rows.CopyText(m_dates.Format(sourceValue, m_bLongDates));
+        item->m_strSourceDate.value = sourceValue;
         ++m_rows.m_nSourceFiles;
     }
     if (targetName) {
-        // Copies of the same second share one date text.
-        item->m_strTargetDate = sourceName && sourceValue == targetValue
-                                    ? item->m_strSourceDate
-                                    : m_rows.CopyText(m_dates.Format(targetValue, m_bLongDates));
+        item->m_strTargetDate.value = targetValue;
         ++m_rows.m_nTargetFiles;
     }
     if (sourceName && targetName) {

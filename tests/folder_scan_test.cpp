@@ -82,7 +82,8 @@ TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
     EXPECT_FALSE(onlySource.m_strSourceDate.empty());
     EXPECT_TRUE(onlySource.m_strTargetDate.empty());
     const CFileItem& same = *host.rows.GetItemData(4);
-    EXPECT_EQ(same.m_strSourceDate.view(), same.m_strTargetDate.view());
+    EXPECT_EQ(same.SourceDateText(), same.TargetDateText());
+    EXPECT_FALSE(same.SourceDateText().empty());
     EXPECT_EQ(same.m_strSourceFolder.view(), source.root());
     // Rows of one folder pair share their folder texts.
     EXPECT_EQ(same.m_strSourceFolder.c_str(), onlySource.m_strSourceFolder.c_str());
@@ -302,6 +303,17 @@ TEST_F(FolderScanTest, PumpsOncePerFolderPairAndEveryFifthFile) {
     Scan();
     EXPECT_EQ(host.pumps, 1 + 20 / 5);
     EXPECT_EQ(host.repaints, 1);
+}
+
+TEST(FolderScanLimits, RefusedRowIsReportedAndTheScanGoesOn) {
+    TestTree source;
+    for (const char* name : {"a", "b", "c", "d"})
+        source.file(name, kNoon);
+    ScanTestHost host(2);
+    CompareFolderPair(host, source.root(), "", "*.*");
+    EXPECT_EQ(host.rows.GetItemCount(), 2);
+    EXPECT_EQ(host.insertFailures, 2);
+    EXPECT_EQ(host.rows.m_nSourceFiles, 2) << "a refused row raises no counter";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "compare/compare_host.h"
 #include "compare/file_row_store.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     std::vector<std::string> sourceStatus;
     std::function<void(ScanTestHost&)> onPump;
     FileRowStore rows;
+
+    explicit ScanTestHost(int maxRows = INT_MAX) : rows(maxRows) {}
 
     bool IsComparing() const override { return comparing; }
     bool IsClosing() const override { return closing; }
