@@ -1,3 +1,5 @@
 #include "bench/scan_report.h"
 
-int main(int argc, char** argv) { return RunScanTool(argc, argv); }
+int main(int argc, char** argv) {
+    return RunScanTool(argc, argv);
+}

@@ -20,9 +20,11 @@ namespace {
 std::size_t ValidSequenceLength(std::string_view text) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                       : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                        : 0;
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || length > text.size())
         return 0;
     for (std::size_t i = 1; i < length; ++i)
@@ -150,8 +152,8 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
         buffer += RowKind(*item);
         buffer += '\t';
         buffer += std::to_string(item->m_nDirection);
-        for (const ArenaText* text :
-             {&item->m_strSourceFolder, &item->m_strSourceName, &item->m_strTargetFolder, &item->m_strTargetName}) {
+        for (const ArenaText* text : {&item->m_strSourceFolder, &item->m_strSourceName,
+                                      &item->m_strTargetFolder, &item->m_strTargetName}) {
             buffer += '\t';
             AppendEscapedField(buffer, text->view());
         }
@@ -171,8 +173,8 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
         }
     }
     buffer += "counters";
-    for (std::int32_t counter : {rows.m_nSourceFiles, rows.m_nTargetFiles, rows.m_nTaggedToTarget,
-                                 rows.m_nTaggedToSource}) {
+    for (std::int32_t counter :
+         {rows.m_nSourceFiles, rows.m_nTargetFiles, rows.m_nTaggedToTarget, rows.m_nTaggedToSource}) {
         buffer += '\t';
         buffer += std::to_string(counter);
     }

@@ -4,7 +4,9 @@ namespace {
 BusyCursorHooks g_hooks;
 }
 
-void SetBusyCursorHooks(const BusyCursorHooks& hooks) { g_hooks = hooks; }
+void SetBusyCursorHooks(const BusyCursorHooks& hooks) {
+    g_hooks = hooks;
+}
 
 CBusyCursor::CBusyCursor() {
     if (g_hooks.begin)

@@ -10,7 +10,8 @@ int FileRowStore::InsertRow() {
     try {
         if (m_nRows >= m_nMaxRows)
             return -1;
-        if (m_nRows % kRowsPerChunk == 0 && static_cast<std::size_t>(m_nRows / kRowsPerChunk) == m_chunks.size())
+        if (m_nRows % kRowsPerChunk == 0 &&
+            static_cast<std::size_t>(m_nRows / kRowsPerChunk) == m_chunks.size())
             m_chunks.push_back(std::make_unique_for_overwrite<Chunk>());
     } catch (const std::bad_alloc&) {
         return -1;
@@ -22,11 +23,14 @@ int FileRowStore::InsertRow() {
 
 FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder) {
     FolderTexts folders{CopyText(sourceFolder), CopyText(targetFolder)};
-    folders.complete = folders.source.empty() == sourceFolder.empty() && folders.target.empty() == targetFolder.empty();
+    folders.complete =
+        folders.source.empty() == sourceFolder.empty() && folders.target.empty() == targetFolder.empty();
     return folders;
 }
 
-ArenaText FileRowStore::CopyText(std::string_view text) { return m_arena.Copy(text); }
+ArenaText FileRowStore::CopyText(std::string_view text) {
+    return m_arena.Copy(text);
+}
 
 CFileItem* FileRowStore::NewFileItem(const FolderTexts& folders, std::string_view sourceName,
                                      std::string_view targetName, std::int32_t direction) {
@@ -37,10 +41,13 @@ CFileItem* FileRowStore::NewFileItem(const FolderTexts& folders, std::string_vie
     // A pair whose two names are the same bytes shares one copy.
     ArenaText target = targetName == sourceName ? source : m_arena.Copy(targetName);
     bool complete = place && source.empty() == sourceName.empty() && target.empty() == targetName.empty();
-    return complete ? new (place) CFileItem(folders.source, source, folders.target, target, direction) : nullptr;
+    return complete ? new (place) CFileItem(folders.source, source, folders.target, target, direction)
+                    : nullptr;
 }
 
-void FileRowStore::SetMarkText(int row, std::string_view mark) { Mark(row) = mark.empty() ? '\0' : mark[0]; }
+void FileRowStore::SetMarkText(int row, std::string_view mark) {
+    Mark(row) = mark.empty() ? '\0' : mark[0];
+}
 
 std::string_view FileRowStore::GetMarkText(int row) const {
     const char& mark = Mark(row);

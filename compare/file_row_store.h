@@ -50,8 +50,8 @@ public:
     // Records and texts live until DeleteAllFileItems. These return nullptr / empty texts when memory
     // runs out.
     FolderTexts AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder);
-    CFileItem* NewFileItem(const FolderTexts& folders, std::string_view sourceName, std::string_view targetName,
-                           std::int32_t direction);
+    CFileItem* NewFileItem(const FolderTexts& folders, std::string_view sourceName,
+                           std::string_view targetName, std::int32_t direction);
     ArenaText CopyText(std::string_view text);
 
     void SetItemData(int row, CFileItem* item) { Row(row).item = item ? TextRegion::OffsetOf(item) : 0; }
@@ -67,7 +67,9 @@ public:
     std::uint32_t GetItemState(int row, std::uint32_t mask) const { return Row(row).state & mask; }
     void SetItemState(int row, std::uint32_t state, std::uint32_t mask);
 
-    void SetTagMark(int row, int tag) { SetItemState(row, static_cast<std::uint32_t>(tag) << 12, kTagMarkMask); }
+    void SetTagMark(int row, int tag) {
+        SetItemState(row, static_cast<std::uint32_t>(tag) << 12, kTagMarkMask);
+    }
     int GetTagMark(int row) const { return static_cast<int>(GetItemState(row, LVIS_STATEIMAGEMASK) >> 12); }
     bool IsTagged(int row) const { return GetTagMark(row) == TAG_ON; }
     bool RequiresSync(int row) const;

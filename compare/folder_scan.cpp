@@ -25,7 +25,9 @@ std::uint64_t g_nAcceptedFiles = 0;
 // How many levels of each side keep their folder open during the walk below them.
 constexpr std::size_t kMaxOpenDepth = 128;
 
-bool IsDotName(const std::string& name) { return name[0] == '.'; }
+bool IsDotName(const std::string& name) {
+    return name[0] == '.';
+}
 
 int CompareKeys(std::string_view a, std::string_view b) {
     int result = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
@@ -62,7 +64,8 @@ public:
                 order.MakeKey(name, m_scratch);
                 key = m_scratch;
             }
-            m_entryKeys[entry] = {static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(key.size())};
+            m_entryKeys[entry] = {static_cast<std::uint32_t>(m_keys.size()),
+                                  static_cast<std::uint32_t>(key.size())};
             m_keys += key;
         }
         auto [start, length] = m_entryKeys[entry];
@@ -192,7 +195,8 @@ private:
     bool m_bAbandoned = false;
 };
 
-bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& names, const SortedNames* donor) {
+bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& names,
+                           const SortedNames* donor) {
     auto& entries = listing->Entries();
     names.Reset(entries.size());
     for (const std::string& pattern : m_patterns) {
@@ -213,8 +217,9 @@ bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& n
     return true;
 }
 
-void FolderScan::ListSubFolders(std::optional<FolderListing>& listing, const std::vector<FolderIdentity>& path,
-                                SortedNames& names, const SortedNames* donor) {
+void FolderScan::ListSubFolders(std::optional<FolderListing>& listing,
+                                const std::vector<FolderIdentity>& path, SortedNames& names,
+                                const SortedNames* donor) {
     if (!listing) {
         names.Reset(0);
         return;
@@ -243,8 +248,9 @@ void FolderScan::AppendHeaderRow(const FolderTexts& folders, std::int32_t direct
     item->m_bFolderRow = 1;
 }
 
-void FolderScan::AppendRow(const FolderTexts& folders, const std::string* sourceName, FileTimeValue sourceValue,
-                           const std::string* targetName, FileTimeValue targetValue) {
+void FolderScan::AppendRow(const FolderTexts& folders, const std::string* sourceName,
+                           FileTimeValue sourceValue, const std::string* targetName,
+                           FileTimeValue targetValue) {
     std::int32_t direction = !sourceName ? DIR_TO_SOURCE : !targetName ? DIR_TO_TARGET : DIR_NONE;
     CFileItem* item = m_rows.NewFileItem(folders, sourceName ? *sourceName : std::string_view(),
                                          targetName ? *targetName : std::string_view(), direction);
@@ -361,9 +367,15 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
         const auto& right = m_targetNames.Items();
         MergeByName(
             m_sourceNames, m_targetNames,
-            [&](std::size_t i, std::size_t j) { subFolders.push_back({name(source, left[i]), name(target, right[j])}); },
-            [&](std::size_t i) { subFolders.push_back({name(source, left[i]), {}}); },
-            [&](std::size_t j) { subFolders.push_back({{}, name(target, right[j])}); });
+            [&](std::size_t i, std::size_t j) {
+                subFolders.push_back({name(source, left[i]), name(target, right[j])});
+            },
+            [&](std::size_t i) {
+                subFolders.push_back({name(source, left[i]), {}});
+            },
+            [&](std::size_t j) {
+                subFolders.push_back({{}, name(target, right[j])});
+            });
     }
     // Each level keeps its folders open so that the sub-folders open by name; past a depth that could
     // run out of file handles, they open by path.
@@ -389,8 +401,8 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
         }
         const std::string& sourceChild = pair.sourceName.empty() ? pair.targetName : pair.sourceName;
         const std::string& targetChild = pair.targetName.empty() ? pair.sourceName : pair.targetName;
-        ComparePair(newSource, newTarget, source ? &*source : nullptr, sourceChild, target ? &*target : nullptr,
-                    targetChild);
+        ComparePair(newSource, newTarget, source ? &*source : nullptr, sourceChild,
+                    target ? &*target : nullptr, targetChild);
         if (m_bAbandoned)
             break;
     }

@@ -16,7 +16,8 @@ struct Region {
 
     Region() {
         for (std::size_t size : {std::size_t{4} << 30, std::size_t{1} << 30, std::size_t{256} << 20}) {
-            void* address = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            void* address =
+                mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (address != MAP_FAILED) {
                 base = static_cast<char*>(address);
                 blocks = size / TextRegion::kBlockSize;
@@ -41,7 +42,9 @@ Region& TheRegion() {
 
 } // namespace
 
-char* TextRegion::Base() { return TheRegion().base; }
+char* TextRegion::Base() {
+    return TheRegion().base;
+}
 
 char* TextRegion::AllocateBlocks(std::size_t count) {
     Region& region = TheRegion();

@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FolderListing::FolderListing(const std::string& folder, const FolderListing* parent, const std::string& name) {
+FolderListing::FolderListing(const std::string& folder, const FolderListing* parent,
+                             const std::string& name) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     int fd = parent && parent->IsOpen() ? ::openat(::dirfd(parent->m_pDir), name.c_str(), kFlags)
                                         : ::open(folder.c_str(), kFlags);

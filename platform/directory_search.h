@@ -26,9 +26,9 @@ public:
         std::string name;
         unsigned char type = DT_UNKNOWN; // d_type from the directory stream
         Kind kind = Kind::Unknown;
-        bool isLink = false;    // a symbolic link (known once the entry was classified)
-        timespec lastWrite{};   // UTC, for files
-        FolderIdentity target;  // for folders reached through a link
+        bool isLink = false;   // a symbolic link (known once the entry was classified)
+        timespec lastWrite{};  // UTC, for files
+        FolderIdentity target; // for folders reached through a link
     };
 
     // Opens the folder by its path, or, when an open parent listing is given, by its name inside that

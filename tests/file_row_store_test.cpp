@@ -30,8 +30,8 @@ TEST(FileRowStore, RecountTaggedCountsTaggedRowsByDirection) {
 TEST(FileRowStore, TagWriteClearsSelectionAndFocusAndKeepsOtherBits) {
     FileRowStore rows;
     int row = AddRow(rows, DIR_TO_TARGET, TAG_OFF);
-    rows.SetItemState(row, LVIS_FOCUSED | LVIS_SELECTED | LVIS_DROPHILITED | LVIS_ACTIVATING | 0x0004 | 0x0F00,
-                      0xFFFF);
+    rows.SetItemState(
+        row, LVIS_FOCUSED | LVIS_SELECTED | LVIS_DROPHILITED | LVIS_ACTIVATING | 0x0004 | 0x0F00, 0xFFFF);
     rows.SetTagMark(row, TAG_ON);
     EXPECT_EQ(rows.GetItemState(row, 0xFFFF), 0x2000u | 0x0004u | 0x0F00u);
     EXPECT_TRUE(rows.IsTagged(row));
@@ -54,7 +54,8 @@ TEST(FileRowStore, ManyRowsStayAddressableAndClearReleasesThem) {
     for (int i = 0; i < 100'000; ++i) {
         int row = rows.InsertRow();
         ASSERT_EQ(row, i);
-        rows.SetItemData(row, rows.NewFileItem(rows.AddFolderTexts("s", "t"), std::to_string(i), {}, DIR_TO_TARGET));
+        rows.SetItemData(
+            row, rows.NewFileItem(rows.AddFolderTexts("s", "t"), std::to_string(i), {}, DIR_TO_TARGET));
         rows.SetMarkText(row, i % 2 ? ">" : "");
     }
     EXPECT_EQ(rows.GetItemData(99'999)->m_strSourceName.view(), "99999");

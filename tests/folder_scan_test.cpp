@@ -31,16 +31,16 @@ protected:
         std::vector<std::string> lines;
         for (int row = 0; row < host.rows.GetItemCount(); ++row) {
             const CFileItem& item = *host.rows.GetItemData(row);
-            std::string kind = item.m_bFolderRow                 ? "folder"
-                               : item.m_strSourceName.empty()   ? "target-only"
-                               : item.m_strTargetName.empty()   ? "source-only"
-                                                                : "pair";
-            lines.push_back(kind + " " + Relative(item.m_strSourceFolder.view(), source, "S") + ":" +
-                            std::string(item.m_strSourceName.view()) + " " +
-                            Relative(item.m_strTargetFolder.view(), target, "T") + ":" +
-                            std::string(item.m_strTargetName.view()) + " " + std::to_string(item.m_nDirection) +
-                            " " + std::string(host.rows.GetMarkText(row)) + " " +
-                            std::to_string(host.rows.GetTagMark(row)));
+            std::string kind = item.m_bFolderRow              ? "folder"
+                               : item.m_strSourceName.empty() ? "target-only"
+                               : item.m_strTargetName.empty() ? "source-only"
+                                                              : "pair";
+            lines.push_back(
+                kind + " " + Relative(item.m_strSourceFolder.view(), source, "S") + ":" +
+                std::string(item.m_strSourceName.view()) + " " +
+                Relative(item.m_strTargetFolder.view(), target, "T") + ":" +
+                std::string(item.m_strTargetName.view()) + " " + std::to_string(item.m_nDirection) + " " +
+                std::string(host.rows.GetMarkText(row)) + " " + std::to_string(host.rows.GetTagMark(row)));
         }
         return lines;
     }
@@ -87,7 +87,8 @@ TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
     EXPECT_EQ(same.m_strSourceFolder.view(), source.root());
     // Rows of one folder pair share their folder texts.
     EXPECT_EQ(same.m_strSourceFolder.c_str(), onlySource.m_strSourceFolder.c_str());
-    EXPECT_EQ(Scan("*.*")[0], "pair S:newer-source.txt T:newer-source.txt 1 > 2") << "a second run starts afresh";
+    EXPECT_EQ(Scan("*.*")[0], "pair S:newer-source.txt T:newer-source.txt 1 > 2")
+        << "a second run starts afresh";
 }
 
 TEST_F(FolderScanTest, FilterPatterns) {
@@ -115,7 +116,8 @@ TEST_F(FolderScanTest, FilterPatterns) {
     for (const Case& c : cases) {
         std::vector<std::string> names;
         for (const std::string& line : Scan(c.filter))
-            names.push_back(line.substr(line.find(':') + 1, line.find(' ', line.find(':')) - line.find(':') - 1));
+            names.push_back(
+                line.substr(line.find(':') + 1, line.find(' ', line.find(':')) - line.find(':') - 1));
         EXPECT_EQ(names, c.names) << "filter \"" << c.filter << "\"";
     }
 }
@@ -123,7 +125,8 @@ TEST_F(FolderScanTest, FilterPatterns) {
 TEST_F(FolderScanTest, DuplicateMatchesOnBothSidesGiveTwoPairs) {
     source.file("a.txt", kNoon);
     target.file("A.txt", kNoon + 5);
-    EXPECT_EQ(Scan("*.* *.txt"), (std::vector<std::string>{"pair S:a.txt T:A.txt 99 < 2", "pair S:a.txt T:A.txt 99 < 2"}));
+    EXPECT_EQ(Scan("*.* *.txt"),
+              (std::vector<std::string>{"pair S:a.txt T:A.txt 99 < 2", "pair S:a.txt T:A.txt 99 < 2"}));
     EXPECT_EQ(host.rows.m_nTaggedToSource, 2);
 }
 
@@ -265,8 +268,8 @@ TEST_F(FolderScanTest, LinksAreFollowedUnlessTheyLeadBackUp) {
 }
 
 TEST_F(FolderScanTest, NamesWithOddBytesArePairedUnchanged) {
-    const std::vector<std::string> names = {"with space", "new\nline", "star*", "what?", "back\\slash",
-                                            "-leading", "bad\xff\xfe", "tab\there"};
+    const std::vector<std::string> names = {"with space",  "new\nline", "star*",       "what?",
+                                            "back\\slash", "-leading",  "bad\xff\xfe", "tab\there"};
     for (const std::string& name : names) {
         source.file(name, kNoon);
         target.file(name, kNoon);

@@ -63,11 +63,13 @@ TEST(ScanTool, PrintsRowsAndCounters) {
     ToolRun run = RunTool("--recurse " + Quote(source.root()) + " " + Quote(target.root()) + " '*.txt'");
     ASSERT_EQ(run.status, 0);
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = run.output.find('\n', start)) != std::string::npos; start = end + 1)
+    for (std::size_t start = 0, end; (end = run.output.find('\n', start)) != std::string::npos;
+         start = end + 1)
         lines.push_back(run.output.substr(start, end - start));
     ASSERT_EQ(lines.size(), 5u) << run.output;
     EXPECT_TRUE(lines[0].starts_with("folder\t1\t" + source.root() + "\t\t" + target.root() + "\t\t\t\t\t0"));
-    EXPECT_TRUE(lines[1].starts_with("pair\t99\t" + source.root() + "\ta.txt\t" + target.root() + "\tA.TXT\t"));
+    EXPECT_TRUE(
+        lines[1].starts_with("pair\t99\t" + source.root() + "\ta.txt\t" + target.root() + "\tA.TXT\t"));
     EXPECT_TRUE(lines[1].ends_with("\t<\t2"));
     EXPECT_TRUE(lines[3].starts_with("source-only\t1\t" + source.root() + "/sub\tb\\tc.txt\t"));
     EXPECT_EQ(lines[4], "counters\t2\t1\t1\t1");
@@ -76,7 +78,8 @@ TEST(ScanTool, PrintsRowsAndCounters) {
 TEST(ScanTool, UsageErrorsExitWithTwo) {
     for (const char* arguments : {"", "a b", "--bogus a b c", "--filter-setting x a b c", "a b c d"})
         EXPECT_EQ(RunTool(arguments).status, 2) << arguments;
-    EXPECT_EQ(RunTool("--filter-setting 2 /nonexistent-a /nonexistent-b '*.*'").output, "counters\t0\t0\t0\t0\n");
+    EXPECT_EQ(RunTool("--filter-setting 2 /nonexistent-a /nonexistent-b '*.*'").output,
+              "counters\t0\t0\t0\t0\n");
 }
 
 TEST(AppendBackslash, AddsOneSeparatorWhereNeeded) {

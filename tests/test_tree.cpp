@@ -17,8 +17,8 @@ TestTree::TestTree() {
 TestTree::~TestTree() {
     std::error_code ignored;
     // Make every folder writable again so that permission tests do not leave their trees behind.
-    for (auto it = fs::recursive_directory_iterator(m_root, fs::directory_options::skip_permission_denied,
-                                                     ignored);
+    for (auto it =
+             fs::recursive_directory_iterator(m_root, fs::directory_options::skip_permission_denied, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored))
         if (it->is_directory(ignored) && !it->is_symlink(ignored))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -30,7 +30,9 @@ std::string TestTree::path(const std::string& relative) const {
     return relative.empty() ? m_root : m_root + "/" + relative;
 }
 
-void TestTree::folder(const std::string& relative) { fs::create_directories(path(relative)); }
+void TestTree::folder(const std::string& relative) {
+    fs::create_directories(path(relative));
+}
 
 void TestTree::file(const std::string& relative, std::time_t seconds, long nanoseconds,
                     const std::string& content) {
