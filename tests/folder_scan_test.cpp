@@ -1,5 +1,6 @@
 #include "compare/folder_scan.h"
 #include "settings/settings_layout.h"
+#include "tests/fresh_settings_store.h"
 #include "tests/scan_test_host.h"
 #include "tests/test_tree.h"
 
@@ -51,6 +52,7 @@ protected:
         return std::string(folder);
     }
 
+    FreshSettingsStore store;
     TestTree source;
     TestTree target;
     ScanTestHost host;

@@ -1,9 +1,11 @@
 #include "settings/registry_key.h"
 #include "settings/settings_layout.h"
+#include "tests/fresh_settings_store.h"
 
 #include <gtest/gtest.h>
 
 TEST(SettingsLayout, FirstRunReadsEveryNumberAsZero) {
+    FreshSettingsStore store;
     for (const NumberSetting& setting :
          {OptionsSettings::SuppressIcons, OptionsSettings::LongDates, OptionsSettings::FilterSetting,
           OptionsSettings::Recurse, ConfirmSettings::Copy, ConfirmSettings::SourceToTarget,
@@ -15,6 +17,7 @@ TEST(SettingsLayout, FirstRunReadsEveryNumberAsZero) {
 }
 
 TEST(SettingsLayout, ColumnWidthsUseTheirDefaultForAStoredZero) {
+    FreshSettingsStore store;
     const int defaults[kColumnCount] = {150, 120, 20, 120, 150};
     for (int column = 0; column < kColumnCount; ++column) {
         EXPECT_EQ(ColumnWidthValueName(column), "Column " + std::to_string(column));
@@ -27,6 +30,7 @@ TEST(SettingsLayout, ColumnWidthsUseTheirDefaultForAStoredZero) {
 }
 
 TEST(SettingsLayout, GroupsShareTheFrameworkRootWhateverTheCase) {
+    FreshSettingsStore store;
     WriteSetting(WindowSettings::Top, 0xFFFFFFF6); // -10 as two's complement
     CRegistryKey frameworkSpelling("Software\\Brenvik\\Quendril\\Window");
     EXPECT_EQ(static_cast<std::int32_t>(frameworkSpelling.ReadDword("TOP")), -10);
