@@ -288,18 +288,27 @@ TEST_F(FolderScanTest, NamesWithOddBytesArePairedUnchanged) {
         << "names that are not UTF-8 sort last";
 }
 
-TEST_F(FolderScanTest, UnreadableAndMissingFoldersAreEmpty) {
+TEST_F(FolderScanTest, MissingVanishedAndUnreadableFoldersAreEmpty) {
     source.file("a.txt", kNoon);
     host.rows.DeleteAllFileItems();
     CompareFolderPair(host, source.root(), target.path("does-not-exist"), "*.*");
     EXPECT_EQ(Describe(), (std::vector<std::string>{"source-only S:a.txt T/does-not-exist: 1  2"}));
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
-    source.file("locked/b.txt", kNoon);
-    chmod(source.path("locked").c_str(), 0);
+    // A sub-folder removed after its parent was listed, before the scan enters it.
     host.recurse = true;
+    source.file("gone/b.txt", kNoon);
+    host.onPump = [&](ScanTestHost& h) {
+        if (!h.sourceStatus.empty()) // the top folder pair is listed
+            std::filesystem::remove_all(source.path("gone"));
+    };
     EXPECT_EQ(Scan(), (std::vector<std::string>{"folder S: T: 1  0", "source-only S:a.txt T: 1  2"}));
+    host.onPump = nullptr;
+
+    if (geteuid() != 0) { // permissions do not stop root
+        source.file("locked/b.txt", kNoon);
+        chmod(source.path("locked").c_str(), 0);
+        EXPECT_EQ(Scan(), (std::vector<std::string>{"folder S: T: 1  0", "source-only S:a.txt T: 1  2"}));
+    }
 }
 
 TEST_F(FolderScanTest, PumpsOncePerFolderPairAndEveryFifthFile) {
