@@ -297,6 +297,7 @@ TEST_F(FolderScanTest, MissingVanishedAndUnreadableFoldersAreEmpty) {
     // A sub-folder removed after its parent was listed, before the scan enters it.
     host.recurse = true;
     source.file("gone/b.txt", kNoon);
+    host.sourceStatus.clear();
     host.onPump = [&](ScanTestHost& h) {
         if (!h.sourceStatus.empty()) // the top folder pair is listed
             std::filesystem::remove_all(source.path("gone"));
