@@ -407,14 +407,7 @@ std::string DateTextFormatter::FormatWithIcu(FileTimeValue value, bool longDates
     tm local{};
     if (!localtime_r(&time, &local))
         return {};
-    LocalTimeFields fields;
-    fields.year = std::int64_t{local.tm_year} + 1900;
-    fields.month = local.tm_mon + 1;
-    fields.day = local.tm_mday;
-    fields.hour = local.tm_hour;
-    fields.minute = local.tm_min;
-    fields.second = local.tm_sec;
-    fields.weekday = local.tm_wday;
+    const LocalTimeFields fields = LocalFieldsFromTm(local);
     const std::int64_t day = DaysFromCivil(fields.year, fields.month, fields.day);
     std::string text;
     if (!(longDates ? m_pImpl->longDate : m_pImpl->shortDate).AppendWithIcu(fields, day, text))

@@ -68,15 +68,7 @@ tm TmOf(const LocalTimeFields& fields) {
 }
 
 LocalTimeFields FieldsOf(const tm& t) {
-    LocalTimeFields fields;
-    fields.year = std::int64_t{t.tm_year} + 1900;
-    fields.month = t.tm_mon + 1;
-    fields.day = t.tm_mday;
-    fields.hour = t.tm_hour;
-    fields.minute = t.tm_min;
-    fields.second = t.tm_sec;
-    fields.weekday = t.tm_wday;
-    return fields;
+    return LocalFieldsFromTm(t);
 }
 
 bool SameClock(const tm& a, const tm& b) {
@@ -176,6 +168,18 @@ std::int32_t UtcSpanOffset(std::int32_t span) {
 }
 
 } // namespace
+
+LocalTimeFields LocalFieldsFromTm(const tm& t) {
+    LocalTimeFields fields;
+    fields.year = std::int64_t{t.tm_year} + 1900;
+    fields.month = t.tm_mon + 1;
+    fields.day = t.tm_mday;
+    fields.hour = t.tm_hour;
+    fields.minute = t.tm_min;
+    fields.second = t.tm_sec;
+    fields.weekday = t.tm_wday;
+    return fields;
+}
 
 std::int32_t FileTimeConverter::CachedOffset(std::vector<SpanSlot>& slots, std::int32_t span,
                                              std::int32_t (*offsetOfSpan)(std::int32_t)) {

@@ -31,6 +31,9 @@ struct LocalTimeFields {
     int weekday = 0;
 };
 
+// The calendar fields of a struct tm from the C library.
+LocalTimeFields LocalFieldsFromTm(const tm& t);
+
 // Converts last-write times to values and values back to local calendar fields, fast enough to run for
 // every file of a scan: the C library's time-zone answers are kept per day, checked at the start, middle
 // and end of the day so that a daylight-saving change inside it is never smoothed over.

@@ -1,5 +1,7 @@
 #include "platform/file_time.h"
 
+#include "tests/test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,27 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Sets TZ for one test and puts the old value back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
 
 long BiasNow() {
     time_t now = time(nullptr);
@@ -53,16 +34,6 @@ FileTimeValue DirectValue(time_t utcSeconds, long bias) {
     mktime(&primer);
     fields.tm_isdst = -1;
     return mktime(&fields);
-}
-
-// UTC seconds of 1970-based civil time, for writing test times as dates.
-std::int64_t CivilSeconds(std::int64_t year, int month, int day, int hour, int minute, int second) {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return (era * 146097 + dayOfEra - 719468) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 // Every UTC offset change of the current zone between 1900 and 2100, to the second.
@@ -119,7 +90,7 @@ const char* const kZones[] = {"Europe/Berlin", "America/New_York", "Australia/Lo
 class FileTimeZones : public testing::TestWithParam<const char*> {};
 
 TEST_P(FileTimeZones, ValueOfMatchesTheCLibraryAroundEveryOffsetChange) {
-    ScopedTimeZone zone(GetParam());
+    ScopedEnv zone("TZ", GetParam());
     FileTimeConverter converter;
     const long bias = BiasNow();
     const std::vector<time_t> times = TimesNearChanges(bias);
@@ -134,7 +105,7 @@ TEST_P(FileTimeZones, ValueOfMatchesTheCLibraryAroundEveryOffsetChange) {
 }
 
 TEST_P(FileTimeZones, LocalFieldsMatchLocaltimeAroundEveryOffsetChange) {
-    ScopedTimeZone zone(GetParam());
+    ScopedEnv zone("TZ", GetParam());
     FileTimeConverter converter;
     std::vector<time_t> values = TimesNearChanges(0);
     values.insert(values.end(), {-1, 0, CivilSeconds(1800, 6, 1, 12, 0, 0), std::int64_t{1} << 50});
@@ -159,7 +130,7 @@ TEST_P(FileTimeZones, LocalFieldsMatchLocaltimeAroundEveryOffsetChange) {
 INSTANTIATE_TEST_SUITE_P(Zones, FileTimeZones, testing::ValuesIn(kZones));
 
 TEST(FileTimeLeapSeconds, LocalFieldsFollowAZoneThatCountsLeapSeconds) {
-    ScopedTimeZone zone("right/UTC");
+    ScopedEnv zone("TZ", "right/UTC");
     FileTimeConverter converter;
     const time_t leapDay = CivilSeconds(2016, 12, 31, 23, 59, 0) + 26; // 26 leap seconds before it
     for (time_t value = leapDay - 7200; value < leapDay + 7200; value += 1) {
@@ -184,7 +155,7 @@ class FileTimeUnclearReadings : public testing::TestWithParam<ClockReading> {};
 
 TEST_P(FileTimeUnclearReadings, GiveOneValueWhateverCameBefore) {
     const ClockReading& reading = GetParam();
-    ScopedTimeZone zone(reading.zone);
+    ScopedEnv zone("TZ", reading.zone);
     const long bias = BiasNow();
     const time_t utc =
         CivilSeconds(reading.year, reading.month, reading.day, reading.hour, reading.minute, 0) - bias;
@@ -213,7 +184,7 @@ struct EdgeCase {
 class FileTimeEdges : public testing::TestWithParam<EdgeCase> {};
 
 TEST_P(FileTimeEdges, ValueOf) {
-    ScopedTimeZone zone(GetParam().zone);
+    ScopedEnv zone("TZ", GetParam().zone);
     FileTimeConverter converter;
     EXPECT_EQ(converter.ValueOf(GetParam().utc), GetParam().expected);
 }
