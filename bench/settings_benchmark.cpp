@@ -49,8 +49,8 @@ void FolderScanStep(benchmark::State& state) {
     for (auto _ : state) {
         CRegistryKey key(SettingsKeys::Options);
         benchmark::DoNotOptimize(key.ReadDword(OptionsSettings::FilterSetting.name));
-        benchmark::DoNotOptimize(key.ReadDword(kRecurse.name));
         key.WriteDword(kRecurse.name, 1);
+        benchmark::DoNotOptimize(key.ReadDword(OptionsSettings::LongDates.name));
     }
 }
 BENCHMARK(FolderScanStep);

@@ -19,7 +19,7 @@ CRegistryKey::~CRegistryKey() {
 
 std::uint32_t CRegistryKey::ReadDword(std::string_view valueName) {
     SettingsValue value;
-    if (!IsOpen() || !ReadSettingsValue({m_hKey, m_storeConnection}, valueName, value))
+    if (!IsOpen() || !ReadSettingsValue({m_hKey, m_storeConnection}, valueName, value, m_bInTransaction))
         return 0;
     if (value.type == SettingsValueType::Number)
         return value.number;
@@ -36,7 +36,7 @@ std::uint32_t CRegistryKey::ReadDword(std::string_view valueName) {
 void CRegistryKey::ReadString(std::string_view valueName, std::string& text) {
     text.clear();
     SettingsValue value;
-    if (!IsOpen() || !ReadSettingsValue({m_hKey, m_storeConnection}, valueName, value))
+    if (!IsOpen() || !ReadSettingsValue({m_hKey, m_storeConnection}, valueName, value, m_bInTransaction))
         return;
     if (value.type == SettingsValueType::Number) {
         // The number's four bytes, little-endian, as text.

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unordered_map>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -49,7 +49,8 @@ struct StatementFinalizer {
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// One use of a kept statement; resetting it at the end releases its read of the file.
+// One use of a kept statement; resetting it at the end releases its read of the file, unless a transaction
+// holds that.
 class StatementUse {
 public:
     explicit StatementUse(const Statement& statement) : m_statement(statement.get()) {}
@@ -214,6 +215,7 @@ public:
         m_db.reset();
         m_knownKeys.clear();
         m_shares = 0;
+        m_writing = false;
         m_transactionLost = false;
         m_damaged = false; // what this connection reported is dealt with by whoever closed it
         ++m_connection;
@@ -249,35 +251,34 @@ public:
     }
 
     std::int64_t FindKey(std::string_view path, bool create, bool& inTransaction) {
+        // Keys are never removed, so a key found in this file keeps its id for as long as the file is open
+        // (or until a write transaction that may have made it is rolled back).
+        std::string foldedPath = FoldSettingsName(path);
+        if (auto known = m_knownKeys.find(foldedPath); known != m_knownKeys.end())
+            return known->second;
         const std::vector<std::string_view> names = SplitKeyPath(path);
         for (std::string_view name : names)
             if (!FitsSqlite(name))
                 return 0;
-        // Keys are never removed, so a key found in this file keeps its id for as long as the file is open.
-        std::string foldedPath = FoldSettingsName(path);
-        if (auto known = m_knownKeys.find(foldedPath); known != m_knownKeys.end())
-            return known->second;
         std::int64_t id = kRootKey;
         std::size_t level = 0;
-        {
-            // One read of the file for the whole path rather than one for each level.
-            ReadTransaction read(*this);
-            for (; level < names.size(); ++level) {
-                std::int64_t child = FindChild(id, FoldSettingsName(names[level]));
-                if (child == 0)
-                    break;
-                id = child;
-            }
+        Share(inTransaction);
+        for (; level < names.size(); ++level) {
+            std::int64_t child = FindChild(id, FoldSettingsName(names[level]));
+            if (child == 0)
+                break;
+            id = child;
         }
         if (level == names.size()) {
             m_knownKeys.emplace(std::move(foldedPath), id);
             return id;
         }
-        if (!create || !Join(inTransaction))
+        if (!create || !Write(inTransaction))
             return 0;
         for (; level < names.size(); ++level) {
             const std::string folded = FoldSettingsName(names[level]);
-            // Another copy of the program may have made it before the write transaction began.
+            // Another copy of the program may have made it before the write transaction began, when taking
+            // the write lock had to start again from the newest state.
             std::int64_t child = FindChild(id, folded);
             if (child == 0)
                 child = InsertChild(id, names[level], folded);
@@ -288,7 +289,8 @@ public:
         return id;
     }
 
-    bool ReadValue(std::int64_t key, std::string_view folded, SettingsValue& value) {
+    bool ReadValue(std::int64_t key, std::string_view folded, SettingsValue& value, bool& inTransaction) {
+        Share(inTransaction);
         StatementUse use(m_selectValue);
         use.Bind(1, key);
         use.BindBlob(2, folded);
@@ -305,10 +307,12 @@ public:
                     std::string_view data, bool& inTransaction) {
         const std::string folded = FoldSettingsName(name);
         SettingsValue stored;
-        if (ReadValue(key, folded, stored) && stored.type == type &&
+        // Compared with what this key object reads. Should another copy of the program have changed the value
+        // since, that change came after this unit of work, and so it stays.
+        if (ReadValue(key, folded, stored, inTransaction) && stored.type == type &&
             (type == SettingsValueType::Number ? stored.number == number : stored.data == data))
             return true;
-        if (!Join(inTransaction))
+        if (!Write(inTransaction))
             return false;
         StatementUse use(m_upsertValue);
         use.Bind(1, key);
@@ -342,44 +346,19 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     std::uint64_t m_connection = 1;
-    int m_shares = 0;               // key objects that joined the open write transaction
+    int m_shares = 0;               // key objects that hold a share of the open transaction
+    bool m_writing = false;         // the open transaction is a write transaction
     bool m_transactionLost = false; // the open transaction's work is gone; it ends in a rollback
     bool m_unusable = false;        // damaged and could not be moved aside
     bool m_damaged = false;         // SQLite reported damage during the current operation
     bool m_immutable = false;       // opened read-only without locks
     std::unordered_map<std::string, std::int64_t> m_knownKeys; // folded key path to id, in this file
-    Statement m_selectKey, m_insertKey, m_selectValue, m_upsertValue, m_begin, m_beginRead, m_commit,
-        m_rollback;
-
-    // Holds one read transaction over several statements, unless a transaction is open already.
-    class ReadTransaction {
-    public:
-        explicit ReadTransaction(SettingsStore& store) : m_store(store) {
-            if (sqlite3_get_autocommit(store.m_db.get())) {
-                StatementUse begin(store.m_beginRead);
-                m_began = begin.Step() == SQLITE_DONE;
-            }
-        }
-        ~ReadTransaction() {
-            if (!m_began)
-                return;
-            StatementUse commit(m_store.m_commit);
-            if (commit.Step() != SQLITE_DONE) {
-                StatementUse rollback(m_store.m_rollback);
-                rollback.Step();
-            }
-        }
-        ReadTransaction(const ReadTransaction&) = delete;
-        ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-    private:
-        SettingsStore& m_store;
-        bool m_began = false;
-    };
+    Statement m_selectKey, m_insertKey, m_selectValue, m_upsertValue, m_takeWriteLock, m_begin, m_beginRead,
+        m_commit, m_rollback;
 
     void DropStatements() {
-        for (Statement* statement : {&m_selectKey, &m_insertKey, &m_selectValue, &m_upsertValue, &m_begin,
-                                     &m_beginRead, &m_commit, &m_rollback})
+        for (Statement* statement : {&m_selectKey, &m_insertKey, &m_selectValue, &m_upsertValue,
+                                     &m_takeWriteLock, &m_begin, &m_beginRead, &m_commit, &m_rollback})
             statement->reset();
     }
 
@@ -442,6 +421,8 @@ private:
                              "type = excluded.type, number = excluded.number, data = excluded.data "
                              "WHERE type IS NOT excluded.type OR number IS NOT excluded.number "
                              "OR data IS NOT excluded.data"},
+            // Writes nothing, but takes the write lock like any write.
+            {&m_takeWriteLock, "UPDATE keys SET name = name WHERE 0"},
             {&m_begin, "BEGIN IMMEDIATE"},
             {&m_beginRead, "BEGIN"},
             {&m_commit, "COMMIT"},
@@ -467,21 +448,70 @@ private:
         return SQLITE_OK;
     }
 
-    // Takes a share of the write transaction, beginning it when no key object holds one.
-    bool Join(bool& inTransaction) {
+    // Takes a share of the open transaction, beginning a read transaction when no key object holds one: all
+    // reads of a key object, and of the objects alive with it, see one state of the file, and take its locks
+    // once. Without a share, reads still work, each on its own.
+    void Share(bool& inTransaction) {
         if (inTransaction)
-            return !m_transactionLost;
+            return;
         if (m_shares == 0) {
-            StatementUse use(m_begin);
-            if (Check(use.Step()) != SQLITE_DONE)
-                return false;
+            StatementUse begin(m_beginRead);
+            if (Check(begin.Step()) != SQLITE_DONE)
+                return;
+            m_writing = false;
         }
         ++m_shares;
         inTransaction = true;
-        return !m_transactionLost;
+    }
+
+    // Takes a share of a write transaction before the first change; false when writing cannot start (store
+    // busy, read-only, gone). A read transaction becomes a write transaction where it stands. That fails at
+    // once, without waiting, when another connection holds the write lock (SQLITE_BUSY) or has committed
+    // since our reads began (SQLITE_BUSY_SNAPSHOT). A key object alone in the transaction then starts again
+    // from the newest state, waiting for the lock up to the timeout, and its later reads see that state.
+    // Where other key objects share those reads the write is dropped: it cannot move their reads along. The
+    // program does not nest a key object that writes inside one that reads; key objects of two threads that
+    // happen to overlap share their reads as well.
+    bool Write(bool& inTransaction) {
+        if (!inTransaction && m_shares == 0)
+            return BeginWriting(inTransaction);
+        if (!inTransaction) {
+            ++m_shares;
+            inTransaction = true;
+        }
+        if (m_writing)
+            return !m_transactionLost;
+        // A transaction that read nothing yet, because the store was locked, cannot have become out of date,
+        // but taking the lock waits for the timeout here as much as in BEGIN IMMEDIATE.
+        if (m_shares > 1 || sqlite3_txn_state(m_db.get(), "main") != SQLITE_TXN_NONE) {
+            StatementUse take(m_takeWriteLock);
+            const int rc = Check(take.Step());
+            if (rc == SQLITE_DONE) {
+                m_writing = true;
+                return true;
+            }
+            if ((rc & 0xff) != SQLITE_BUSY || m_shares > 1)
+                return false;
+        }
+        FinishTransaction();
+        m_shares = 0;
+        inTransaction = false;
+        return BeginWriting(inTransaction);
+    }
+
+    bool BeginWriting(bool& inTransaction) {
+        StatementUse begin(m_begin);
+        if (Check(begin.Step()) != SQLITE_DONE)
+            return false;
+        m_shares = 1;
+        m_writing = true;
+        inTransaction = true;
+        return true;
     }
 
     void FinishTransaction() {
+        const bool writing = m_writing;
+        m_writing = false;
         if (!m_transactionLost) {
             StatementUse commit(m_commit);
             if (Check(commit.Step()) == SQLITE_DONE)
@@ -492,6 +522,9 @@ private:
             StatementUse rollback(m_rollback);
             rollback.Step();
         }
+        // Rolled back: keys found inside the transaction may have been made by it.
+        if (writing)
+            m_knownKeys.clear();
     }
 
     std::int64_t FindChild(std::int64_t parent, std::string_view folded) {
@@ -584,8 +617,13 @@ void CloseSettingsStore() noexcept {
 bool SettingsKeyExists(std::string_view keyPath) noexcept {
     try {
         StoreOperation store;
-        bool unused = false;
-        return store->Ensure() != 0 && store->FindKey(keyPath, false, unused) != 0;
+        const std::uint64_t connection = store->Ensure();
+        if (connection == 0)
+            return false;
+        bool inTransaction = false;
+        const bool exists = store->FindKey(keyPath, false, inTransaction) != 0;
+        store->Leave(connection, inTransaction);
+        return exists;
     } catch (...) {
         return false;
     }
@@ -604,12 +642,14 @@ SettingsKeyRef OpenSettingsKey(std::string_view keyPath, bool& inTransaction) no
     }
 }
 
-bool ReadSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue& value) noexcept {
+bool ReadSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue& value,
+                       bool& inTransaction) noexcept {
     try {
         if (key.id == 0 || !FitsSqlite(name))
             return false;
         StoreOperation store;
-        return store->Current() == key.connection && store->ReadValue(key.id, FoldSettingsName(name), value);
+        return store->Current() == key.connection &&
+               store->ReadValue(key.id, FoldSettingsName(name), value, inTransaction);
     } catch (...) {
         return false;
     }

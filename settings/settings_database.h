@@ -9,8 +9,9 @@
 // cannot be read gives no values, and writes that cannot be stored are dropped.
 //
 // Key paths are key names separated by single backslashes; key and value names compare after Unicode simple
-// case folding. Values are never cached: every read asks the file, so a value written by another running
-// copy of the program is seen at the next read.
+// case folding. Values are never cached across key objects: the reads of one key object (and of those alive
+// with it) see the file as it was at the first of them, and a value written by another running copy of the
+// program is seen by the next key object.
 
 // Closes the process's connection, committing work still open. The next use opens the store again from the
 // environment of that moment. Key objects still alive then read nothing and write nothing. The connection is
@@ -40,16 +41,20 @@ struct SettingsKeyRef {
     std::uint64_t connection = 0; // which opening of the store the id belongs to
 };
 
-// Opens the key, creating it and its missing parents. Creating joins the open write transaction and sets
-// inTransaction; the key object ends its share with EndSettingsWork.
+// inTransaction tells whether the key object holds a share of the store's open transaction: the first
+// function that reads the file takes one, and the key object ends it with EndSettingsWork.
+
+// Opens the key, creating it and its missing parents.
 SettingsKeyRef OpenSettingsKey(std::string_view keyPath, bool& inTransaction) noexcept;
 // False when the value is absent or cannot be read.
-bool ReadSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue& value) noexcept;
-// Stores the value unless it is stored already with the same type and data. The first change joins the
-// write transaction; false when that cannot be started (store busy, read-only, gone): the caller drops its
-// further writes.
+bool ReadSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue& value,
+                       bool& inTransaction) noexcept;
+// Stores the value unless this key object reads it with the same type and data already. The first change
+// makes the transaction a write transaction; false when that cannot be done (store busy, read-only, gone, or
+// changed by another copy of the program while other key objects share this one's reads): the caller drops
+// its further writes.
 bool WriteSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValueType type,
                         std::uint32_t number, std::string_view data, bool& inTransaction) noexcept;
-// Ends one key object's share of the write transaction. Key objects that write while others are alive share
-// one transaction; the last share commits it, or rolls it back when the commit fails.
+// Ends one key object's share of the transaction. Key objects alive at the same time share one transaction;
+// the last share commits it, or rolls it back when the commit fails.
 void EndSettingsWork(std::uint64_t connection, bool& inTransaction) noexcept;

@@ -390,22 +390,88 @@ TEST_F(SettingsStoreTest, WritesOfOneKeyObjectCommitTogether) {
     EXPECT_EQ(other.Number("SELECT count(*) FROM keys WHERE name = 'New Key'"), 1);
 }
 
-TEST_F(SettingsStoreTest, ReadsSeeAnotherCopysWritesAtOnce) {
+TEST_F(SettingsStoreTest, KeyObjectReadsOneStateAndTheNextOneSeesAnotherCopysWrites) {
     {
         CRegistryKey key(kOptions);
         key.WriteDword("Recurse", 1);
         key.WriteString("Name", "old");
     }
     OtherConnection other(Store());
-    CRegistryKey key(kOptions);
-    EXPECT_EQ(key.ReadDword("Recurse"), 1u);
-    ASSERT_EQ(other.Exec("UPDATE key_values SET number = 2 WHERE name = 'Recurse'"), SQLITE_OK);
-    EXPECT_EQ(key.ReadDword("Recurse"), 2u);
+    {
+        CRegistryKey key(kOptions);
+        EXPECT_EQ(key.ReadDword("Recurse"), 1u);
+        ASSERT_EQ(other.Exec("UPDATE key_values SET number = 2 WHERE name = 'Recurse'"), SQLITE_OK);
+        ASSERT_EQ(other.Exec("UPDATE key_values SET data = CAST('new' AS BLOB) WHERE name = 'Name'"),
+                  SQLITE_OK);
+        EXPECT_EQ(key.ReadDword("Recurse"), 1u);
+        std::string text;
+        key.ReadString("Name", text);
+        EXPECT_EQ(text, "old");
+        EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 1u); // an object alive with it shares its reads
+    }
     EXPECT_EQ(ReadSetting(OptionsSettings::Recurse), 2u);
-    ASSERT_EQ(other.Exec("UPDATE key_values SET data = CAST('new' AS BLOB) WHERE name = 'Name'"), SQLITE_OK);
     EXPECT_EQ(ReadText(kOptions, "Name"), "new");
     ASSERT_EQ(other.Exec("DELETE FROM key_values WHERE name = 'Recurse'"), SQLITE_OK);
-    EXPECT_EQ(key.ReadDword("Recurse"), 0u);
+    EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 0u);
+}
+
+// Another copy writes after our key object has read: it commits first, or holds the write lock while our
+// first change starts and commits within our timeout.
+TEST_F(SettingsStoreTest, ChangeAfterAnotherCopysWriteStillLands) {
+    CRegistryKey(kOptions).WriteDword("Recurse", 1);
+    OtherConnection other(Store());
+    const std::string theirs = "INSERT INTO key_values(key, name, folded, type, number) "
+                               "SELECT key, 'Theirs', CAST('theirs' AS BLOB), 1, 4 FROM key_values "
+                               "WHERE name = 'Recurse'";
+    for (bool holdsTheLock : {false, true}) {
+        SCOPED_TRACE(holdsTheLock ? "holds the write lock" : "has committed");
+        ASSERT_EQ(other.Exec("UPDATE key_values SET number = 1 WHERE name = 'Recurse'; "
+                             "DELETE FROM key_values WHERE name IN ('Theirs', 'Mine')"),
+                  SQLITE_OK);
+        {
+            CRegistryKey key(kOptions);
+            EXPECT_EQ(key.ReadDword("Recurse"), 1u);
+            std::thread release;
+            if (holdsTheLock) {
+                ASSERT_EQ(other.Exec("BEGIN IMMEDIATE; " + theirs), SQLITE_OK);
+                release = std::thread([&other] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    other.Exec("COMMIT");
+                });
+            } else {
+                ASSERT_EQ(other.Exec(theirs), SQLITE_OK);
+            }
+            key.WriteDword("Recurse", 2);
+            if (release.joinable())
+                release.join();
+            key.WriteDword("Mine", 3);
+            EXPECT_EQ(key.ReadDword("Theirs"), 4u); // reads go on from where the change started
+        }
+        EXPECT_EQ(other.Number("SELECT number FROM key_values WHERE name = 'Recurse'"), 2);
+        EXPECT_EQ(other.Number("SELECT number FROM key_values WHERE name = 'Mine'"), 3);
+        EXPECT_EQ(other.Number("SELECT number FROM key_values WHERE name = 'Theirs'"), 4);
+    }
+}
+
+TEST_F(SettingsStoreTest, ChangeUnderAnotherObjectsOutOfDateReadsIsDropped) {
+    CRegistryKey(kOptions).WriteDword("Recurse", 1);
+    OtherConnection other(Store());
+    {
+        CRegistryKey outer(kOptions);
+        EXPECT_EQ(outer.ReadDword("Recurse"), 1u);
+        ASSERT_EQ(other.Exec("UPDATE key_values SET number = 5 WHERE name = 'Recurse'"), SQLITE_OK);
+        {
+            CRegistryKey inner(kOptions);
+            inner.WriteDword("Recurse", 2);
+            EXPECT_EQ(inner.ReadDword("Recurse"), 1u);
+            EXPECT_FALSE(CRegistryKey("software\\Brenvik\\Quendril\\New").IsOpen());
+        }
+        EXPECT_EQ(outer.ReadDword("Recurse"), 1u);
+    }
+    EXPECT_EQ(other.Number("SELECT number FROM key_values WHERE name = 'Recurse'"), 5);
+    EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 5u);
+    CRegistryKey(kOptions).WriteDword("Recurse", 2);
+    EXPECT_EQ(other.Number("SELECT number FROM key_values WHERE name = 'Recurse'"), 2);
 }
 
 TEST_F(SettingsStoreTest, ThreadsShareTheStore) {
@@ -688,25 +754,42 @@ TEST_F(SettingsStoreTest, StoreWeMayNotWriteIsReadAndKeepsItsValues) {
 
 TEST_F(SettingsStoreTest, DiskFullLosesTheWritesOnly) {
     CRegistryKey(kOptions).WriteDword("Recurse", 5);
+    static constexpr std::string_view kMade = "software\\Brenvik\\Quendril\\Made";
     int failure = RunInChild(
         [] {
             const bool readBefore = ReadNumber(kOptions, "Recurse") == 5;
             // Writing past this size fails as on a full disk.
             std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{1, 1};
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit unlimited = limit;
+            limit.rlim_cur = 1;
             setrlimit(RLIMIT_FSIZE, &limit);
             {
                 CRegistryKey key(kOptions);
                 key.WriteDword("Recurse", 6);
+                CRegistryKey made(kMade);
+                CRegistryKey again(kMade); // finds the key that the lost work made
                 for (int i = 0; i < 50; ++i)
                     key.WriteString("Big " + std::to_string(i), std::string(4000, 'b'));
             }
-            return FirstFailure({readBefore, ReadNumber(kOptions, "Recurse") == 5});
+            const bool lost = ReadNumber(kOptions, "Recurse") == 5 && !SettingsKeyExists(kMade);
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            CRegistryKey("software\\Brenvik\\Quendril\\Other").WriteDword("Theirs", 1);
+            CRegistryKey(kMade).WriteDword("Mine", 2);
+            return FirstFailure({readBefore, lost});
         },
         false);
     EXPECT_EQ(failure, 0);
     EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 5u);
     EXPECT_TRUE(MovedAside().empty());
+    // Once there is room again, each value is stored under its own key.
+    CloseSettingsStore();
+    OtherConnection other(Store());
+    EXPECT_EQ(other.Text("SELECT group_concat(pair, ' ') FROM (SELECT k.name || ':' || v.name AS pair "
+                         "FROM key_values v JOIN keys k ON k.id = v.key "
+                         "WHERE v.name IN ('Mine', 'Theirs') ORDER BY v.name)"),
+              "Made:Mine Other:Theirs");
 }
 
 } // namespace
