@@ -68,6 +68,19 @@ inline constexpr NumberSetting Show{SettingsKeys::Window, "show", 0};
 inline constexpr NumberSetting Flags{SettingsKeys::Window, "flags", 0};
 } // namespace WindowSettings
 
+// The docking state of the main window's bars, under the profile name "Window\Toolbar": the summary holds
+// the number of bars, the screen size they were saved on and whether the status bar shows; each bar's
+// section its identifier, whether it shows, and where it is docked.
+namespace BarStateSettings {
+inline constexpr NumberSetting Bars{SettingsKeys::ToolbarSummary, "Bars", 0};
+inline constexpr NumberSetting ScreenCX{SettingsKeys::ToolbarSummary, "ScreenCX", 0};
+inline constexpr NumberSetting ScreenCY{SettingsKeys::ToolbarSummary, "ScreenCY", 0};
+inline constexpr NumberSetting StatusBarVisible{SettingsKeys::ToolbarSummary, "StatusBar", 0};
+inline constexpr NumberSetting BarId{SettingsKeys::ToolbarBar0, "BarID", 0};
+inline constexpr NumberSetting Visible{SettingsKeys::ToolbarBar0, "Visible", 0};
+inline constexpr TextSetting Docking{SettingsKeys::ToolbarBar0, "Docking"};
+} // namespace BarStateSettings
+
 namespace FrameworkSettings {
 inline constexpr NumberSetting PreviewPages{SettingsKeys::FrameworkSettings, "PreviewPages", 0};
 } // namespace FrameworkSettings

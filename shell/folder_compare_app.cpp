@@ -1,0 +1,47 @@
+#include "shell/folder_compare_app.h"
+
+#include "compare/busy_cursor.h"
+#include "shell/about_dialog.h"
+#include "shell/command_ids.h"
+#include "shell/header_doc.h"
+#include "shell/main_frame.h"
+#include "view/header_view.h"
+
+#include <wx/cshelp.h>
+#include <wx/docview.h>
+
+wxBEGIN_EVENT_TABLE(CFolderCompareApp, wxApp) EVT_MENU(ID_APP_ABOUT, CFolderCompareApp::OnAppAbout)
+    wxEND_EVENT_TABLE()
+
+        bool CFolderCompareApp::AnswersCommand(int id) {
+    return id == ID_APP_ABOUT;
+}
+
+bool CFolderCompareApp::OnInit() {
+    SetAppName("Quendril");
+    SetVendorName("Brenvik");
+    wxHelpProvider::Set(new wxSimpleHelpProvider);
+    SetBusyCursorHooks({[] { wxBeginBusyCursor(); }, [] { wxEndBusyCursor(); }});
+
+    m_pDocManager = new wxDocManager;
+    new wxDocTemplate(m_pDocManager, "Quendril Document", "", "", "", "Quendril.Document", "Quendril View",
+                      wxCLASSINFO(CHeaderDoc), wxCLASSINFO(CHeaderView));
+    auto* frame = new CMainFrame(m_pDocManager);
+    SetTopWindow(frame);
+    m_pDocManager->CreateNewDocument();
+    frame->LoadBars();
+    frame->Show(true);
+    return true;
+}
+
+int CFolderCompareApp::OnExit() {
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
+    delete wxHelpProvider::Set(nullptr);
+    return wxApp::OnExit();
+}
+
+void CFolderCompareApp::OnAppAbout(wxCommandEvent&) {
+    CAboutDlg about(GetTopWindow());
+    about.ShowModal();
+}

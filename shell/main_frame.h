@@ -1,0 +1,59 @@
+#pragma once
+
+#include "settings/window_placement.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/docview.h>
+
+class wxAuiToolBar;
+class wxStatusBar;
+
+// The main window: menu, keys, the dockable toolbar, the status bar with its three panes, and the view in
+// the middle. It remembers where it was and where its toolbar was docked.
+class CMainFrame : public wxDocParentFrame {
+public:
+    explicit CMainFrame(wxDocManager* manager);
+    ~CMainFrame() override;
+
+    // Puts the view's window in the middle of the frame.
+    void SetViewWindow(wxWindow* window);
+    // Restores the bars' docking state; the frame calls it once the view is in place.
+    void LoadBars();
+
+    bool Show(bool show = true) override;
+
+    // Whether the frame answers the command (for toolbar buttons without a state rule).
+    static bool AnswersCommand(int id);
+
+    wxStatusBar* m_wndStatusBar = nullptr;
+    wxAuiToolBar* m_wndToolBar = nullptr;
+
+protected:
+    bool TryBefore(wxEvent& event) override;
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMove(wxMoveEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnContextHelp(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnViewToolbar(wxCommandEvent& event);
+    void OnViewStatusBar(wxCommandEvent& event);
+    void OnUpdateViewToolbar(wxUpdateUIEvent& event);
+    void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
+    void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
+    void OnUpdateRecentFile(wxUpdateUIEvent& event);
+    void OnUpdateButtonWithoutRule(wxUpdateUIEvent& event);
+    void SetPaneWidths();
+
+    // Whether a command's state rule allows it now; commands without a rule are allowed.
+    bool CommandAllowed(int id);
+
+    wxAuiManager m_bars;
+    NormalRectTracker m_normalRect;
+    bool m_bCheckingCommand = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+#include <wx/headerctrl.h>
+
+// The column headings of the file list: five left-aligned columns the user can resize by dragging,
+// which cannot be clicked to sort.
+class FileListHeader : public wxHeaderCtrl {
+public:
+    explicit FileListHeader(wxWindow* parent);
+
+    void AppendColumn(const wxString& heading, int width);
+    int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+
+private:
+    const wxHeaderColumn& GetColumn(unsigned int index) const override;
+    bool UpdateColumnWidthToFit(unsigned int index, int widthTitle) override;
+    void OnResizing(wxHeaderCtrlEvent& event);
+
+    std::vector<wxHeaderColumnSimple> m_columns;
+};
