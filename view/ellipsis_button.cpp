@@ -36,7 +36,7 @@ void EllipsisButton::OnPaint(wxPaintEvent&) {
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
     wxRect rect = GetClientRect();
-    int flags = m_bPressed ? wxCONTROL_PRESSED : 0;
+    int flags = m_bPressed ? int{wxCONTROL_PRESSED} : 0;
     if (!IsEnabled())
         flags |= wxCONTROL_DISABLED;
     if (HasFocus())

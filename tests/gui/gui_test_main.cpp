@@ -1,0 +1,39 @@
+#include "shell/folder_compare_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/window.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+wxIMPLEMENT_APP_NO_MAIN(CFolderCompareApp);
+
+// Each test process starts the real program on a settings folder of its own, runs its tests against the
+// running window, then closes the window as a user would.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build does to register them) needs no window.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quendril-gui-XXXXXX").string();
+    const char* folder = mkdtemp(pattern.data());
+    if (!folder)
+        return 1;
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+    int result = 1;
+    if (wxEntryStart(argc, argv)) {
+        if (wxTheApp->CallOnInit()) {
+            result = RUN_ALL_TESTS();
+            if (wxWindow* top = wxTheApp->GetTopWindow())
+                top->Close(true);
+            wxTheApp->Yield(true);
+        }
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return result;
+}

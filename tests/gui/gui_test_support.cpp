@@ -1,0 +1,48 @@
+#include "tests/gui/gui_test_support.h"
+
+#include "shell/main_frame.h"
+#include "view/header_view.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+
+CMainFrame& MainFrame() {
+    return *wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame);
+}
+
+CHeaderView& MainView() {
+    return *wxDynamicCast(MainFrame().GetDocumentManager()->GetCurrentView(), CHeaderView);
+}
+
+bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+void RunEventsFor(std::chrono::milliseconds duration) {
+    RunEventsUntil([] { return false; }, duration);
+}
+
+void SendCommand(int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&MainFrame());
+    MainFrame().ProcessWindowEvent(command);
+}
+
+bool MenuItemEnabled(int id) {
+    wxMenuBar* bar = MainFrame().GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(id, &menu);
+    if (!item)
+        return false;
+    // What the menu does as it opens: every item's state rule is asked.
+    menu->UpdateUI(&MainFrame());
+    return item->IsEnabled();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+class CMainFrame;
+class CHeaderView;
+
+// The running program's main window and view, as the test's application made them.
+CMainFrame& MainFrame();
+CHeaderView& MainView();
+
+// Lets the event loop run until the condition holds or the time is up; true when it held.
+bool RunEventsUntil(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+// Lets the event loop run for a while.
+void RunEventsFor(std::chrono::milliseconds duration);
+
+// Sends a menu or accelerator command to the frame as the menu would.
+void SendCommand(int id);
+// Whether the command is enabled by its state rule as the menu asks it when it opens.
+bool MenuItemEnabled(int id);

@@ -1,0 +1,39 @@
+#include "settings/registry_key.h"
+#include "settings/settings_layout.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "tests/gui/gui_test_support.h"
+#include "view/header_view.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+TEST(MainFrame, CaptionNeverShowsADocumentName) {
+    EXPECT_EQ(MainFrame().GetTitle(), "Quendril - Compare and Synchronize Folders 1.1 - Interim Release");
+}
+
+TEST(MainFrame, MenuItemsKeepTheirStatesOrFollowTheirRules) {
+    struct Case {
+        int id;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {ID_FILE_NEW, true},
+        {ID_STOP_COMPARE, false},
+        {ID_SYNCHRONIZE, false},
+        {ID_DELETE_TAGGED, false},
+        {ID_FILE_PRINT_PREVIEW, false},
+        {ID_FILE_PRINT_SETUP, false},
+        {ID_FILE_MRU_FILE1, false},
+        {ID_APP_EXIT, true},
+        {ID_TAG_UNMATCHED, true},
+        {ID_TOOLS_OPTIONS, true},
+        {ID_HELP_INDEX, true},
+        {ID_APP_ABOUT, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuItemEnabled(c.id), c.enabled) << "command " << c.id;
+    MainView().m_bCanStop = 1;
+    EXPECT_TRUE(MenuItemEnabled(ID_STOP_COMPARE));
+    MainView().m_bCanStop = 0;
+}
