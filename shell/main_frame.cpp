@@ -103,6 +103,11 @@ void CMainFrame::SetViewWindow(wxWindow* window) {
     m_bars.Update();
 }
 
+void CMainFrame::RemoveViewWindow(wxWindow* window) {
+    m_bars.DetachPane(window);
+    m_bars.Update();
+}
+
 void CMainFrame::LoadBars() {
     LoadBarState(*this, m_bars);
 }

@@ -17,6 +17,8 @@ public:
 
     // Puts the view's window in the middle of the frame.
     void SetViewWindow(wxWindow* window);
+    // Takes the view's window out of the frame's layout before it is destroyed.
+    void RemoveViewWindow(wxWindow* window);
     // Restores the bars' docking state; the frame calls it once the view is in place.
     void LoadBars();
 

@@ -170,6 +170,8 @@ bool CHeaderView::OnClose(bool deleteWindow) {
         m_pFileList->Rows().DeleteAllFileItems();
     }
     if (deleteWindow && m_pWindow) {
+        if (auto* frame = wxDynamicCast(GetFrame(), CMainFrame))
+            frame->RemoveViewWindow(m_pWindow);
         m_pWindow->Destroy();
         m_pWindow = nullptr;
         m_pFileList = nullptr;
