@@ -140,30 +140,30 @@ int PrepareStatement(sqlite3* db, const char* sql, Statement& statement) {
     return rc;
 }
 
-int ReadUserVersion(sqlite3* db, int& version) {
+// Runs a statement that answers one row and hands the row to read; SQLITE_OK or the failing result code.
+template <typename Read> int QueryOneRow(sqlite3* db, const char* sql, Read read) {
     Statement statement;
-    int rc = PrepareStatement(db, "PRAGMA user_version", statement);
+    int rc = PrepareStatement(db, sql, statement);
     if (rc != SQLITE_OK)
         return rc;
     StatementUse use(statement);
     rc = use.Step();
     if (rc != SQLITE_ROW)
         return rc;
-    version = static_cast<int>(use.Integer(0));
-    return SQLITE_OK;
+    return read(use);
+}
+
+int ReadUserVersion(sqlite3* db, int& version) {
+    return QueryOneRow(db, "PRAGMA user_version", [&](StatementUse& use) {
+        version = static_cast<int>(use.Integer(0));
+        return SQLITE_OK;
+    });
 }
 
 // SQLITE_CORRUPT unless the quick check finds nothing wrong.
 int QuickCheck(sqlite3* db) {
-    Statement statement;
-    int rc = PrepareStatement(db, "PRAGMA quick_check", statement);
-    if (rc != SQLITE_OK)
-        return rc;
-    StatementUse use(statement);
-    rc = use.Step();
-    if (rc != SQLITE_ROW)
-        return rc;
-    return use.Blob(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    return QueryOneRow(db, "PRAGMA quick_check",
+                       [](StatementUse& use) { return use.Blob(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT; });
 }
 
 // Gives an empty store its tables; version tells the schema found or made.
