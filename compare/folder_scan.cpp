@@ -323,8 +323,9 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
             AppendHeaderRow(folders, sourceHasFiles ? DIR_TO_TARGET : DIR_TO_SOURCE);
         bool listPairs = filterSetting == FILTER_ALL || filterSetting == FILTER_MATCHING;
         bool listSingles = filterSetting == FILTER_ALL || filterSetting == FILTER_UNMATCHED;
-        const auto& sourceEntries = source ? source->Entries() : std::vector<FolderListing::Entry>();
-        const auto& targetEntries = target ? target->Entries() : std::vector<FolderListing::Entry>();
+        static const std::vector<FolderListing::Entry> kNoEntries;
+        const auto& sourceEntries = source ? source->Entries() : kNoEntries;
+        const auto& targetEntries = target ? target->Entries() : kNoEntries;
         const auto& left = m_sourceNames.Items();
         const auto& right = m_targetNames.Items();
         MergeByName(
