@@ -10,16 +10,14 @@
 #include <wx/cshelp.h>
 #include <wx/docview.h>
 
-wxBEGIN_EVENT_TABLE(CFolderCompareApp, wxApp) EVT_MENU(ID_APP_ABOUT, CFolderCompareApp::OnAppAbout)
-    wxEND_EVENT_TABLE()
-
-        bool CFolderCompareApp::AnswersCommand(int id) {
+bool CFolderCompareApp::AnswersCommand(int id) {
     return id == ID_APP_ABOUT;
 }
 
 bool CFolderCompareApp::OnInit() {
     SetAppName("Quendril");
     SetVendorName("Brenvik");
+    Bind(wxEVT_MENU, &CFolderCompareApp::OnAppAbout, this, ID_APP_ABOUT);
     wxHelpProvider::Set(new wxSimpleHelpProvider);
     SetBusyCursorHooks({[] { wxBeginBusyCursor(); }, [] { wxEndBusyCursor(); }});
 

@@ -18,8 +18,6 @@ private:
     void OnAppAbout(wxCommandEvent& event);
 
     wxDocManager* m_pDocManager = nullptr;
-
-    wxDECLARE_EVENT_TABLE();
 };
 
 wxDECLARE_APP(CFolderCompareApp);

@@ -25,24 +25,7 @@ const char* const kCaption = "Quendril - Compare and Synchronize Folders 1.1 - I
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame) EVT_CLOSE(CMainFrame::OnClose) EVT_SIZE(CMainFrame::OnSize)
-    EVT_MOVE(CMainFrame::OnMove) EVT_MENU(ID_FILE_OPEN, CMainFrame::OnFileOpen)
-        EVT_MENU(ID_HELP_INDEX, CMainFrame::OnHelp) EVT_MENU(ID_DEFAULT_HELP, CMainFrame::OnHelp)
-            EVT_MENU(ID_HELP_USING, CMainFrame::OnHelp) EVT_MENU(ID_HELP, CMainFrame::OnHelp)
-                EVT_MENU(ID_CONTEXT_HELP, CMainFrame::OnContextHelp) EVT_MENU(ID_APP_EXIT, CMainFrame::OnExit)
-                    EVT_MENU(ID_VIEW_TOOLBAR, CMainFrame::OnViewToolbar) EVT_MENU(ID_VIEW_STATUS_BAR,
-                                                                                  CMainFrame::OnViewStatusBar)
-                        EVT_UPDATE_UI(ID_VIEW_TOOLBAR, CMainFrame::OnUpdateViewToolbar)
-                            EVT_UPDATE_UI(ID_VIEW_STATUS_BAR, CMainFrame::OnUpdateViewStatusBar)
-                                EVT_UPDATE_UI(ID_APP_EXIT, CMainFrame::OnUpdateAlwaysEnabled)
-                                    EVT_UPDATE_UI(ID_FILE_MRU_FILE1, CMainFrame::OnUpdateRecentFile)
-                                        EVT_UPDATE_UI(ID_TAG_UNMATCHED, CMainFrame::OnUpdateButtonWithoutRule)
-                                            EVT_UPDATE_UI(ID_APP_ABOUT, CMainFrame::OnUpdateButtonWithoutRule)
-                                                EVT_UPDATE_UI(ID_CONTEXT_HELP,
-                                                              CMainFrame::OnUpdateButtonWithoutRule)
-                                                    wxEND_EVENT_TABLE()
-
-                                                        CMainFrame::CMainFrame(wxDocManager* manager)
+CMainFrame::CMainFrame(wxDocManager* manager)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, kCaption, wxDefaultPosition, wxSize(800, 600)) {
     wxIconBundle icons;
     wxBitmapBundle picture = LoadPicture("quendril", 32);
@@ -52,6 +35,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame) EVT_CLOSE(CMainFrame::OnClose)
         icons.AddIcon(icon);
     }
     SetIcons(icons);
+    BindHandlers();
     SetMenuBar(CreateMainMenuBar());
     SetAcceleratorTable(CreateMainAccelerators());
 
@@ -75,6 +59,25 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame) EVT_CLOSE(CMainFrame::OnClose)
     m_wndStatusBar->SetStatusText(wxString("Target").Pad(40) + "x", 2);
     SetPaneWidths();
     m_bars.Update();
+}
+
+void CMainFrame::BindHandlers() {
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, ID_FILE_OPEN);
+    for (int id : {ID_HELP_INDEX, ID_DEFAULT_HELP, ID_HELP_USING, ID_HELP})
+        Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, id);
+    Bind(wxEVT_MENU, &CMainFrame::OnContextHelp, this, ID_CONTEXT_HELP);
+    Bind(wxEVT_MENU, &CMainFrame::OnExit, this, ID_APP_EXIT);
+    Bind(wxEVT_MENU, &CMainFrame::OnViewToolbar, this, ID_VIEW_TOOLBAR);
+    Bind(wxEVT_MENU, &CMainFrame::OnViewStatusBar, this, ID_VIEW_STATUS_BAR);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewToolbar, this, ID_VIEW_TOOLBAR);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewStatusBar, this, ID_VIEW_STATUS_BAR);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_APP_EXIT);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateRecentFile, this, ID_FILE_MRU_FILE1);
+    for (int id : {ID_TAG_UNMATCHED, ID_APP_ABOUT, ID_CONTEXT_HELP})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateButtonWithoutRule, this, id);
 }
 
 CMainFrame::~CMainFrame() {
@@ -136,6 +139,14 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     if (event.GetEventType() == wxEVT_MENU && !m_bCheckingCommand && !CommandAllowed(event.GetId()))
         return true;
     return wxDocParentFrame::TryBefore(event);
+}
+
+bool CMainFrame::TryAfter(wxEvent& event) {
+    if (wxDocParentFrame::TryAfter(event))
+        return true;
+    // A key of the accelerator table is used up by its command even when nothing answers the command, so
+    // the focused field never sees it and the menu's own binding of the same key does not fire it again.
+    return event.GetEventType() == wxEVT_MENU && IsAcceleratorCommand(event.GetId());
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -32,8 +32,10 @@ public:
 
 protected:
     bool TryBefore(wxEvent& event) override;
+    bool TryAfter(wxEvent& event) override;
 
 private:
+    void BindHandlers();
     void OnClose(wxCloseEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMove(wxMoveEvent& event);
@@ -56,6 +58,4 @@ private:
     wxAuiManager m_bars;
     NormalRectTracker m_normalRect;
     bool m_bCheckingCommand = false;
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -73,17 +73,29 @@ wxMenuBar* CreateMainMenuBar() {
     return bar;
 }
 
+namespace {
+
+const wxAcceleratorEntry kAccelerators[] = {
+    {wxACCEL_CTRL, 'A', ID_TAG_ALL},        {wxACCEL_CTRL, 'N', ID_FILE_NEW},
+    {wxACCEL_NORMAL, WXK_F5, ID_FILE_NEW},  {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},     {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_CTRL, 'C', ID_EDIT_COPY},      {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
+    {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},     {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},       {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},      {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
+    {wxACCEL_NORMAL, WXK_F1, ID_HELP},      {wxACCEL_SHIFT, WXK_F1, ID_CONTEXT_HELP},
+    {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE}, {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+};
+
+} // namespace
+
 wxAcceleratorTable CreateMainAccelerators() {
-    const wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'A', ID_TAG_ALL},        {wxACCEL_CTRL, 'N', ID_FILE_NEW},
-        {wxACCEL_NORMAL, WXK_F5, ID_FILE_NEW},  {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
-        {wxACCEL_CTRL, 'P', ID_FILE_PRINT},     {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
-        {wxACCEL_CTRL, 'C', ID_EDIT_COPY},      {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
-        {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},     {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
-        {wxACCEL_CTRL, 'X', ID_EDIT_CUT},       {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
-        {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},      {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
-        {wxACCEL_NORMAL, WXK_F1, ID_HELP},      {wxACCEL_SHIFT, WXK_F1, ID_CONTEXT_HELP},
-        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE}, {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
-    };
-    return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
+    return wxAcceleratorTable(static_cast<int>(std::size(kAccelerators)), kAccelerators);
+}
+
+bool IsAcceleratorCommand(int id) {
+    for (const wxAcceleratorEntry& entry : kAccelerators)
+        if (entry.GetCommand() == id)
+            return true;
+    return false;
 }

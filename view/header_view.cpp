@@ -19,18 +19,19 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHeaderView, wxView);
 
-wxBEGIN_EVENT_TABLE(CHeaderView, wxView) EVT_UPDATE_UI(ID_FILE_NEW, CHeaderView::OnUpdateCompare)
-    EVT_UPDATE_UI(ID_STOP_COMPARE, CHeaderView::OnUpdateStop)
-        EVT_UPDATE_UI(ID_SYNCHRONIZE, CHeaderView::OnUpdateSynchronize)
-            EVT_MENU(ID_FILE_SAVE, CHeaderView::OnFileSave) wxEND_EVENT_TABLE()
+namespace {
 
-                namespace {
-
-    const char* const kColumnHeadings[kColumnCount] = {"Name", "Modified", "=", "Modified", "Name"};
+const char* const kColumnHeadings[kColumnCount] = {"Name", "Modified", "=", "Modified", "Name"};
 
 } // namespace
 
-CHeaderView::CHeaderView() = default;
+CHeaderView::CHeaderView() {
+    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateCompare, this, ID_FILE_NEW);
+    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateStop, this, ID_STOP_COMPARE);
+    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateSynchronize, this, ID_SYNCHRONIZE);
+    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdatePrint, this, ID_FILE_PRINT);
+    Bind(wxEVT_MENU, &CHeaderView::OnFileSave, this, ID_FILE_SAVE);
+}
 
 bool CHeaderView::AnswersCommand(int id) {
     return id == ID_FILE_SAVE;
@@ -187,6 +188,11 @@ void CHeaderView::OnUpdateStop(wxUpdateUIEvent& event) {
 }
 void CHeaderView::OnUpdateSynchronize(wxUpdateUIEvent& event) {
     event.Enable(m_bCanSynchronize != 0);
+}
+
+// Printing stays disabled.
+void CHeaderView::OnUpdatePrint(wxUpdateUIEvent& event) {
+    event.Enable(false);
 }
 
 void CHeaderView::OnFileSave(wxCommandEvent&) {}

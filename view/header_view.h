@@ -56,10 +56,10 @@ private:
     void OnUpdateCompare(wxUpdateUIEvent& event);
     void OnUpdateStop(wxUpdateUIEvent& event);
     void OnUpdateSynchronize(wxUpdateUIEvent& event);
+    void OnUpdatePrint(wxUpdateUIEvent& event);
     void OnFileSave(wxCommandEvent& event);
 
     HeaderViewWindow* m_pWindow = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(CHeaderView);
-    wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 #include "shell/folder_compare_app.h"
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 #include <wx/window.h>
 
 #include <cstdlib>
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
         return 1;
     setenv("XDG_CONFIG_HOME", folder, 1);
     setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+    // A failed toolkit assertion fails the running test instead of opening a dialog that nobody answers.
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
+        });
     int result = 1;
     if (wxEntryStart(argc, argv)) {
         if (wxTheApp->CallOnInit()) {

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 CMainFrame& MainFrame() {
     return *wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame);
@@ -45,4 +46,13 @@ bool MenuItemEnabled(int id) {
     // What the menu does as it opens: every item's state rule is asked.
     menu->UpdateUI(&MainFrame());
     return item->IsEnabled();
+}
+
+void PressKey(int keyCode, int modifiers) {
+    wxUIActionSimulator simulator;
+    wxRect client = MainFrame().GetClientRect();
+    simulator.MouseMove(MainFrame().ClientToScreen(wxPoint(client.width / 2, client.height - 40)));
+    RunEventsFor(std::chrono::milliseconds(50));
+    simulator.Char(keyCode, modifiers);
+    RunEventsFor(std::chrono::milliseconds(150));
 }

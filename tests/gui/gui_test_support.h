@@ -20,3 +20,8 @@ void RunEventsFor(std::chrono::milliseconds duration);
 void SendCommand(int id);
 // Whether the command is enabled by its state rule as the menu asks it when it opens.
 bool MenuItemEnabled(int id);
+
+// Presses a key with its modifiers through the X server, as a user would, with the pointer over the main
+// window (without a window manager the keyboard goes to the window under the pointer), then lets the
+// program take it in.
+void PressKey(int keyCode, int modifiers = 0);

@@ -22,6 +22,7 @@ TEST(MainFrame, MenuItemsKeepTheirStatesOrFollowTheirRules) {
         {ID_STOP_COMPARE, false},
         {ID_SYNCHRONIZE, false},
         {ID_DELETE_TAGGED, false},
+        {ID_FILE_PRINT, false},
         {ID_FILE_PRINT_PREVIEW, false},
         {ID_FILE_PRINT_SETUP, false},
         {ID_FILE_MRU_FILE1, false},
