@@ -17,19 +17,14 @@ wxRect ToWxRect(const ScreenRect& rect) {
 
 } // namespace
 
-void NormalRectTracker::Update(const wxTopLevelWindow& window) {
-    if (window.IsIconized()) {
-        return;
-    }
-    wasMaximised = window.IsMaximized();
-    if (wasMaximised)
-        return;
-    ScreenRect rect = ToScreenRect(window.GetRect());
-    left = rect.left;
-    top = rect.top;
-    right = rect.right;
-    bottom = rect.bottom;
-    m_bKnown = true;
+PlacementShowState ShowStateOf(const wxTopLevelWindow& window) {
+    if (window.IsIconized())
+        return SHOW_MINIMISED;
+    return window.IsMaximized() ? SHOW_MAXIMISED : SHOW_NORMAL;
+}
+
+void TrackNormalRect(NormalRectTracker& tracker, const wxTopLevelWindow& window) {
+    tracker.Track(ToScreenRect(window.GetRect()), ShowStateOf(window));
 }
 
 void LoadWindowPlacement(wxTopLevelWindow& window, std::string_view keyPath) {
@@ -42,6 +37,9 @@ void LoadWindowPlacement(wxTopLevelWindow& window, std::string_view keyPath) {
         window.Maximize(true);
         break;
     case SHOW_MINIMISED:
+        // Restoring it then brings back the state it had before it was minimised.
+        if (stored.flags & kPlacementRestoreToMaximised)
+            window.Maximize(true);
         window.Iconize(true);
         break;
     case SHOW_NORMAL:
@@ -51,22 +49,14 @@ void LoadWindowPlacement(wxTopLevelWindow& window, std::string_view keyPath) {
 
 void SaveWindowPlacement(wxTopLevelWindow& window, std::string_view keyPath,
                          const NormalRectTracker& normal) {
-    StoredPlacement placement;
-    if (normal.Known())
-        placement.normal = {normal.left, normal.top, normal.right, normal.bottom};
-    else
-        placement.normal = ToScreenRect(window.GetRect());
-    if (window.IsIconized()) {
-        placement.show = SHOW_MINIMISED;
-        placement.flags = normal.wasMaximised ? kPlacementRestoreToMaximised : 0;
-    } else {
-        placement.show = window.IsMaximized() ? SHOW_MAXIMISED : SHOW_NORMAL;
-    }
-    WriteStoredPlacement(keyPath, placement);
+    WriteStoredPlacement(keyPath,
+                         normal.PlacementToSave(ToScreenRect(window.GetRect()), ShowStateOf(window)));
 }
 
 void ClampWindowToDesktop(wxTopLevelWindow& window) {
-    if (!ClampsWindowInShowState(window.IsIconized() ? SHOW_MINIMISED : SHOW_NORMAL) || window.IsMaximized())
+    // A maximised window already fills the work area.
+    PlacementShowState state = ShowStateOf(window);
+    if (!ClampsWindowInShowState(state) || state == SHOW_MAXIMISED)
         return;
     int display = wxDisplay::GetFromWindow(&window);
     wxRect desktop = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();

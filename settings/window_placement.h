@@ -1,21 +1,15 @@
 #pragma once
 
+#include "settings/window_placement_rules.h"
+
 #include <string_view>
 
 class wxTopLevelWindow;
 
-// Remembers the main window's normal rectangle while it is maximised or minimised, since the toolkit
-// reports only the current one. The frame feeds it every move and resize.
-class NormalRectTracker {
-public:
-    void Update(const wxTopLevelWindow& window);
-    bool Known() const { return m_bKnown; }
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool wasMaximised = false; // maximised when it was minimised
-
-private:
-    bool m_bKnown = false;
-};
+// The window's show state as the placement record holds it.
+PlacementShowState ShowStateOf(const wxTopLevelWindow& window);
+// Feeds the tracker the window's current rectangle and state; the frame calls it on every move and resize.
+void TrackNormalRect(NormalRectTracker& tracker, const wxTopLevelWindow& window);
 
 // Applies the stored placement to the window, when one is stored.
 void LoadWindowPlacement(wxTopLevelWindow& window, std::string_view keyPath);

@@ -80,3 +80,22 @@ ScreenRect ClampWindowToDesktop(const ScreenRect& window, const ScreenRect& desk
 bool ClampsWindowInShowState(PlacementShowState state) {
     return state != SHOW_MINIMISED;
 }
+
+void NormalRectTracker::Track(const ScreenRect& current, PlacementShowState state) {
+    if (state == SHOW_MINIMISED)
+        return;
+    m_bMaximised = state == SHOW_MAXIMISED;
+    if (m_bMaximised)
+        return;
+    m_normal = current;
+    m_bKnown = true;
+}
+
+StoredPlacement NormalRectTracker::PlacementToSave(const ScreenRect& current,
+                                                   PlacementShowState state) const {
+    StoredPlacement placement;
+    placement.normal = m_bKnown ? m_normal : current;
+    placement.show = state;
+    placement.flags = state == SHOW_MINIMISED && m_bMaximised ? kPlacementRestoreToMaximised : 0;
+    return placement;
+}

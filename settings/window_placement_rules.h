@@ -50,3 +50,19 @@ ScreenRect ClampWindowToDesktop(const ScreenRect& window, const ScreenRect& desk
 // Whether the clamp runs for a window in this show state. A minimised window's rectangle is the platform's
 // stand-in for the icon, not a place the user chose, so it is left alone.
 bool ClampsWindowInShowState(PlacementShowState state);
+
+// Follows the window's normal rectangle through every move and resize, since the toolkit reports only the
+// current rectangle, which while the window is maximised or minimised is not the one to store.
+class NormalRectTracker {
+public:
+    void Track(const ScreenRect& current, PlacementShowState state);
+    // What to store when the window closes with this rectangle in this state: the last normal rectangle
+    // (the current one if the window never was normal), the state, and whether a minimised window goes
+    // back to maximised.
+    StoredPlacement PlacementToSave(const ScreenRect& current, PlacementShowState state) const;
+
+private:
+    ScreenRect m_normal;
+    bool m_bKnown = false;
+    bool m_bMaximised = false; // the state before a minimise
+};

@@ -118,10 +118,18 @@ void CMainFrame::LoadBars() {
 bool CMainFrame::Show(bool show) {
     if (s_bFirstShow) {
         s_bFirstShow = false;
-        LoadWindowPlacement(*this, SettingsKeys::Window);
-        ClampWindowToDesktop(*this);
+        RestorePlacement();
     }
     return wxDocParentFrame::Show(show);
+}
+
+void CMainFrame::RestorePlacement() {
+    LoadWindowPlacement(*this, SettingsKeys::Window);
+    ClampWindowToDesktop(*this);
+}
+
+void CMainFrame::SavePlacement() {
+    SaveWindowPlacement(*this, SettingsKeys::Window, m_normalRect);
 }
 
 bool CMainFrame::CommandAllowed(int id) {
@@ -151,7 +159,7 @@ bool CMainFrame::TryAfter(wxEvent& event) {
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
     SaveBarState(*this, m_bars);
-    SaveWindowPlacement(*this, SettingsKeys::Window, m_normalRect);
+    SavePlacement();
     event.Skip();
 }
 
@@ -163,13 +171,13 @@ void CMainFrame::SetPaneWidths() {
 }
 
 void CMainFrame::OnSize(wxSizeEvent& event) {
-    m_normalRect.Update(*this);
+    TrackNormalRect(m_normalRect, *this);
     SetPaneWidths();
     event.Skip();
 }
 
 void CMainFrame::OnMove(wxMoveEvent& event) {
-    m_normalRect.Update(*this);
+    TrackNormalRect(m_normalRect, *this);
     event.Skip();
 }
 

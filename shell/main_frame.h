@@ -22,7 +22,11 @@ public:
     // Restores the bars' docking state; the frame calls it once the view is in place.
     void LoadBars();
 
+    // The first showing restores the stored placement and pulls the window inside the desktop.
     bool Show(bool show = true) override;
+    void RestorePlacement();
+    // Stores the window's placement; closing the window does it.
+    void SavePlacement();
 
     // Whether the frame answers the command (for toolbar buttons without a state rule).
     static bool AnswersCommand(int id);
