@@ -2,6 +2,7 @@
 
 #include "settings/history_rules.h"
 
+#include <gtk/gtk.h>
 #include <wx/dnd.h>
 
 namespace {
@@ -29,10 +30,21 @@ private:
     wxComboBox& m_box;
 };
 
+// Takes the drop-down button of a GTK combo box out of the keyboard focus chain, wherever it sits inside.
+void KeepButtonsOutOfTabOrder(GtkWidget* widget, gpointer) {
+    if (GTK_IS_BUTTON(widget))
+        gtk_widget_set_can_focus(widget, FALSE);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), KeepButtonsOutOfTabOrder, nullptr);
+}
+
 } // namespace
 
 CHistoryCombo::CHistoryCombo(wxWindow* parent, wxWindowID id)
-    : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN) {}
+    : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN) {
+    // Tab goes from box to box, as it would without the toolkit's focusable drop-down button.
+    KeepButtonsOutOfTabOrder(GetHandle(), nullptr);
+}
 
 std::vector<std::string> CHistoryCombo::Entries() const {
     std::vector<std::string> entries;

@@ -39,6 +39,8 @@ wxAuiToolBar* CreateMainToolbar(wxWindow* parent) {
     auto* toolbar = new wxAuiToolBar(parent, ID_VIEW_TOOLBAR, wxDefaultPosition, wxDefaultSize,
                                      wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
     toolbar->SetToolBitmapSize(wxSize(16, 16));
+    // Tab moves among the view's controls; the toolbar is for the mouse.
+    toolbar->DisableFocusFromKeyboard();
     for (const ToolbarEntry& entry : kEntries) {
         if (entry.id == 0) {
             toolbar->AddSeparator();

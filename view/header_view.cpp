@@ -108,8 +108,8 @@ void CHeaderView::CreateControls() {
     m_pFileList->SetHelpText(
         "One row for every file: its name and time on each side, and which way it is copied.");
 
-    // Tab goes from the Target box on (the Source box is reached with the mouse or by Shift+Tab).
-    m_pTargetBox->MoveAfterInTabOrder(m_pSourceBox);
+    // Tab passes over the Source box; a click puts the focus there.
+    m_pSourceBox->SetTabStop(false);
     for (wxWindow* control :
          {static_cast<wxWindow*>(m_pBrowseSourceButton), static_cast<wxWindow*>(m_pBrowseTargetButton)})
         control->Bind(wxEVT_BUTTON, &CHeaderView::OnBrowse, this);

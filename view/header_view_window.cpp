@@ -8,7 +8,7 @@
 #include <wx/settings.h>
 
 HeaderViewWindow::HeaderViewWindow(wxWindow* parent, CHeaderView& view)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
       m_view(view), m_labelFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));

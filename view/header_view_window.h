@@ -1,13 +1,13 @@
 #pragma once
 
 #include <wx/font.h>
-#include <wx/window.h>
+#include <wx/panel.h>
 
 class CHeaderView;
 
 // The window the view works in: it paints the band with the three captions above the boxes and lays the
-// controls out whenever it is resized.
-class HeaderViewWindow : public wxWindow {
+// controls out whenever it is resized. As a panel it moves the keyboard focus among its controls with Tab.
+class HeaderViewWindow : public wxPanel {
 public:
     HeaderViewWindow(wxWindow* parent, CHeaderView& view);
 
