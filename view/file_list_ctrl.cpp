@@ -39,3 +39,7 @@ void CFileListCtrl::InsertColumn(int column, const wxString& heading, int width)
 int CFileListCtrl::GetColumnWidth(int column) const {
     return m_pHeader->GetColumnWidth(column);
 }
+
+void CFileListCtrl::SetColumnWidth(int column, int width) {
+    m_pHeader->SetColumnWidth(column, width);
+}

@@ -14,6 +14,7 @@ public:
 
     void InsertColumn(int column, const wxString& heading, int width);
     int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
 
     FileRowStore& Rows() { return m_rows; }
 

@@ -1,4 +1,5 @@
 #include "shell/folder_compare_app.h"
+#include "tests/gui/gui_test_support.h"
 
 #include <gtest/gtest.h>
 #include <wx/debug.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         return 1;
     setenv("XDG_CONFIG_HOME", folder, 1);
     setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+    WriteSettingsBeforeStart();
     // A failed toolkit assertion fails the running test instead of opening a dialog that nobody answers.
     wxSetAssertHandler(
         [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {

@@ -3,6 +3,9 @@
 #include "shell/main_frame.h"
 #include "view/header_view.h"
 
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -55,4 +58,37 @@ void PressKey(int keyCode, int modifiers) {
     RunEventsFor(std::chrono::milliseconds(50));
     simulator.Char(keyCode, modifiers);
     RunEventsFor(std::chrono::milliseconds(150));
+}
+
+namespace {
+
+std::map<std::string, void (*)()>& SettingsWriters() {
+    static std::map<std::string, void (*)()> writers;
+    return writers;
+}
+
+bool s_bWroteSettings = false;
+
+} // namespace
+
+bool RunsAlone() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test && ::testing::GTEST_FLAG(filter) == std::string(test->test_suite_name()) + "." + test->name();
+}
+
+SettingsBeforeStart::SettingsBeforeStart(const char* testName, void (*write)()) {
+    SettingsWriters()[testName] = write;
+}
+
+bool WriteSettingsBeforeStart() {
+    auto found = SettingsWriters().find(::testing::GTEST_FLAG(filter));
+    if (found == SettingsWriters().end())
+        return false;
+    found->second();
+    s_bWroteSettings = true;
+    return true;
+}
+
+bool StartedWithStoredSettings() {
+    return s_bWroteSettings && RunsAlone();
 }

@@ -25,3 +25,17 @@ bool MenuItemEnabled(int id);
 // window (without a window manager the keyboard goes to the window under the pointer), then lets the
 // program take it in.
 void PressKey(int keyCode, int modifiers = 0);
+
+// Whether this test is the only one the test program runs, as under ctest, where each test has a program
+// of its own. Tests that close the program, or that need settings stored before it starts, run only so.
+bool RunsAlone();
+
+// Settings that a test needs in the store before the program starts, as a previous run would have left
+// them. The test program writes them before it starts the program when it runs that test alone.
+struct SettingsBeforeStart {
+    SettingsBeforeStart(const char* testName, void (*write)());
+};
+// Writes the settings registered for the test that runs alone, if any; true when it wrote some.
+bool WriteSettingsBeforeStart();
+// Whether the program started with the settings registered for the running test.
+bool StartedWithStoredSettings();
