@@ -38,7 +38,22 @@ void ResetBars() {
     MainFrame().SendSizeEvent();
 }
 
+const SettingsBeforeStart kHiddenBars("Bars.BarsHiddenAtCloseStartHidden", [] {
+    WriteSetting(BarStateSettings::Bars, 1);
+    WriteSetting(BarStateSettings::StatusBarVisible, 2);
+    WriteSetting(BarStateSettings::Visible, 2);
+});
+
 } // namespace
+
+TEST(Bars, BarsHiddenAtCloseStartHidden) {
+    if (!StartedWithStoredSettings())
+        GTEST_SKIP() << "needs a program of its own that starts on stored settings (ctest runs it so)";
+    EXPECT_FALSE(MainFrame().m_wndToolBar->IsShown());
+    EXPECT_FALSE(MainFrame().m_wndStatusBar->IsShown());
+    EXPECT_FALSE(MenuItemChecked(ID_VIEW_TOOLBAR));
+    EXPECT_FALSE(MenuItemChecked(ID_VIEW_STATUS_BAR));
+}
 
 TEST(Toolbar, HasNineButtonsAndFourSeparatorsWithTheirTooltips) {
     const struct {

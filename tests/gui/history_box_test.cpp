@@ -94,7 +94,7 @@ TEST(HistoryBoxes, ADroppedPathBecomesTheWholeTextOfTheFolderBoxesOnly) {
     EXPECT_EQ(view.m_pFileTypesBox->GetDropTarget(), nullptr);
 }
 
-TEST(HistoryBoxes, TabPassesOverTheSourceBox) {
+TEST(TabKeys, PassOverTheSourceBox) {
     CHeaderView& view = MainView();
     EXPECT_FALSE(view.m_pSourceBox->CanAcceptFocusFromKeyboard());
     EXPECT_TRUE(view.m_pTargetBox->CanAcceptFocusFromKeyboard());

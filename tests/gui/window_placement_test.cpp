@@ -17,7 +17,19 @@ void MoveFrameTo(const wxRect& rect) {
     ASSERT_TRUE(RunEventsUntil([&] { return MainFrame().GetRect() == rect; })) << "frame did not move";
 }
 
+const SettingsBeforeStart
+    kStoredPlacement("WindowPlacement.FirstShowRestoresTheStoredRectangleInsideTheDesktop", [] {
+        WriteStoredPlacement(SettingsKeys::Window, {{1100, 100, 1400, 400}, SHOW_NORMAL, 0});
+    });
+
 } // namespace
+
+TEST(WindowPlacement, FirstShowRestoresTheStoredRectangleInsideTheDesktop) {
+    if (!StartedWithStoredSettings())
+        GTEST_SKIP() << "needs a program of its own that starts on stored settings (ctest runs it so)";
+    EXPECT_TRUE(RunEventsUntil([] { return MainFrame().GetRect() == wxRect(980, 100, 300, 300); }))
+        << "frame is at " << MainFrame().GetRect().x << ", " << MainFrame().GetRect().y;
+}
 
 TEST(WindowPlacement, ANormalRectangleRoundTripsThroughTheWindowGroup) {
     const wxRect placed(120, 90, 700, 500);
