@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/debug.h>
+#include <wx/evtloop.h>
 #include <wx/window.h>
 
 #include <cstdlib>
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     int result = 1;
     if (wxEntryStart(argc, argv)) {
         if (wxTheApp->CallOnInit()) {
+            // The tests run with an active event loop, as the program's commands do, so that the loops
+            // the toolkit runs inside a command (context help, modal dialogs) can dispatch events.
+            wxGUIEventLoop loop;
+            wxEventLoopActivator activate(&loop);
             result = RUN_ALL_TESTS();
             if (wxWindow* top = wxTheApp->GetTopWindow())
                 top->Close(true);

@@ -40,6 +40,8 @@ using Lines = std::vector<std::string>;
 } // namespace
 
 TEST(HistoryBoxes, FirstStartShowsEmptyFoldersAndAllFileTypes) {
+    if (!RunsAlone())
+        GTEST_SKIP() << "checks the state the program starts in (ctest runs it alone)";
     CHeaderView& view = MainView();
     EXPECT_EQ(view.m_pSourceBox->GetValue(), "");
     EXPECT_EQ(view.m_pSourceBox->GetCount(), 0u);

@@ -66,6 +66,8 @@ const SettingsBeforeStart kStoredView("View.StartReadsColumnWidthsHistoriesAndRe
 } // namespace
 
 TEST(View, FirstStartHasDefaultColumnWidthsAndRecurseClear) {
+    if (!RunsAlone())
+        GTEST_SKIP() << "checks the state the program starts in (ctest runs it alone)";
     EXPECT_EQ(ColumnWidths(), (std::vector<int>{150, 120, 20, 120, 150}));
     EXPECT_FALSE(MainView().m_pRecurseCheck->GetValue());
     EXPECT_EQ(MainView().m_bCanSynchronize, 0);
@@ -108,8 +110,9 @@ TEST(ViewLayout, ControlsSitInFifthsOfTheWidth) {
 
 // Also run at double scale by the test below.
 TEST(ViewLayout, NothingOverlapsOrIsCut) {
-    if (const char* scale = std::getenv("QUENDRIL_TEST_SCALE"))
+    if (const char* scale = std::getenv("QUENDRIL_TEST_SCALE")) {
         ASSERT_EQ(MainFrame().GetContentScaleFactor(), std::atof(scale));
+    }
     for (wxSize size : {wxSize(1000, 700), wxSize(800, 500)}) {
         SizeViewTo(size.x, size.y);
         const std::vector<NamedControl> controls = ViewControls();
