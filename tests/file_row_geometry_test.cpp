@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const ColumnWidths kDefault = {150, 120, 20, 120, 150};
+const ColumnWidthArray kDefault = {150, 120, 20, 120, 150};
 }
 
 TEST(FileRowGeometry, PartsSitAtTheirColumnEdges) {

@@ -1,34 +1,147 @@
 #include "view/file_list_ctrl.h"
 
+#include "operations/tagging.h"
+#include "platform/open_file.h"
+#include "platform/path_join.h"
+#include "resources/icons.h"
+#include "view/file_icons.h"
 #include "view/file_list_header.h"
 
+#include <wx/dcbuffer.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
+#include <wx/vscroll.h>
 
 namespace {
 
-// The rows under the headings; it draws nothing yet.
-class FileRowsWindow : public wxVScrolledWindow {
-public:
-    explicit FileRowsWindow(wxWindow* parent) : wxVScrolledWindow(parent, wxID_ANY) {
-        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
-        SetRowCount(0);
-    }
+// The popup of a right click: three commands that are never enabled.
+enum PopupId : int { ID_POPUP_SYNCHRONIZE = 20100, ID_POPUP_COPY, ID_POPUP_DELETE };
 
-private:
-    wxCoord OnGetRowHeight(size_t) const override { return FromDIP(18); }
-};
+const wxColour kToTargetText(0, 0, 255);
+const wxColour kToSourceText(255, 0, 0);
+const wxColour kSameText(0, 0, 0);
+
+// Draws a text from x at the top of the row, cut off where the next part of the row begins so that a long
+// name never runs into the text beside it.
+void DrawCellText(wxDC& dc, const wxString& text, int x, int top, int clipRight, int height) {
+    if (text.empty() || clipRight <= x)
+        return;
+    wxDCClipper clip(dc, wxRect(x, top, clipRight - x, height));
+    dc.DrawText(text, x, top);
+}
+
+wxString Shown(std::string_view bytes) {
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    // Names that are not UTF-8 are shown byte by byte rather than not at all.
+    return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
+}
 
 } // namespace
 
+// The rows under the headings.
+class FileRowsWindow : public wxVScrolledWindow {
+public:
+    FileRowsWindow(wxWindow* parent, CFileListCtrl& list)
+        : wxVScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS), m_list(list) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        SetRowCount(0);
+        Bind(wxEVT_PAINT, &FileRowsWindow::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, &FileRowsWindow::OnMouse, this);
+        Bind(wxEVT_LEFT_DCLICK, &FileRowsWindow::OnMouse, this);
+        Bind(wxEVT_RIGHT_DOWN, &FileRowsWindow::OnMouse, this);
+        Bind(wxEVT_RIGHT_UP, &FileRowsWindow::OnMouse, this);
+        Bind(wxEVT_KEY_DOWN, &FileRowsWindow::OnKeyDown, this);
+        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+            Refresh();
+            e.Skip();
+        });
+        Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+            Refresh();
+            e.Skip();
+        });
+    }
+
+    bool AcceptsFocus() const override { return true; }
+
+private:
+    wxCoord OnGetRowHeight(size_t) const override { return m_list.RowHeight(); }
+
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
+        dc.Clear();
+        dc.SetFont(GetFont());
+        wxSize client = GetClientSize();
+        int total = 0;
+        for (int width : m_list.Widths())
+            total += width;
+        int right = std::max(total, client.x + m_list.m_nScrollX) - m_list.m_nScrollX;
+        int height = m_list.RowHeight();
+        size_t first = GetVisibleRowsBegin();
+        size_t end = GetVisibleRowsEnd();
+        int count = m_list.Rows().GetItemCount();
+        for (size_t row = first; row < end && static_cast<int>(row) < count; ++row) {
+            int top = static_cast<int>(row - first) * height;
+            m_list.DrawItem(dc, wxRect(-m_list.m_nScrollX, top, right + m_list.m_nScrollX, height),
+                            static_cast<int>(row));
+        }
+    }
+
+    void OnMouse(wxMouseEvent& event) {
+        SetFocus();
+        int hit = VirtualHitTest(event.GetY());
+        int row = hit != wxNOT_FOUND && hit < m_list.Rows().GetItemCount() ? hit : -1;
+        int x = event.GetX() + m_list.m_nScrollX;
+        if (event.GetEventType() == wxEVT_LEFT_DOWN)
+            m_list.OnLButtonDown(x, row);
+        else if (event.GetEventType() == wxEVT_LEFT_DCLICK)
+            m_list.OnLButtonDblClk(x);
+        else if (event.GetEventType() == wxEVT_RIGHT_DOWN)
+            m_list.OnRButtonDown(x, row);
+        else
+            m_list.OnRButtonUp();
+    }
+
+    void OnKeyDown(wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_TAB) {
+            Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+            return;
+        }
+        m_list.OnKey(event.GetKeyCode());
+    }
+
+    CFileListCtrl& m_list;
+};
+
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME) {
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME),
+      m_hIconToSource(LoadPicture("compare-to-source")), m_hIconToTarget(LoadPicture("compare-to-target")),
+      m_hIconSame(LoadPicture("compare-equal")) {
     m_pHeader = new FileListHeader(this);
-    m_pRowsWindow = new FileRowsWindow(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_pHeader, 0, wxEXPAND);
-    sizer->Add(m_pRowsWindow, 1, wxEXPAND);
-    SetSizer(sizer);
+    m_pRowsWindow = new FileRowsWindow(this, *this);
+    m_pHorizontalBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    m_pHorizontalBar->Hide();
+    m_pHorizontalBar->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent&) { SyncHorizontalScroll(); });
+    m_pHorizontalBar->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent&) { SyncHorizontalScroll(); });
+    m_pHorizontalBar->Bind(wxEVT_SCROLL_LINEUP, [this](wxScrollEvent& e) {
+        e.Skip();
+        CallAfter([this] { SyncHorizontalScroll(); });
+    });
+    m_pHorizontalBar->Bind(wxEVT_SCROLL_LINEDOWN, [this](wxScrollEvent& e) {
+        e.Skip();
+        CallAfter([this] { SyncHorizontalScroll(); });
+    });
+    m_pHeader->Bind(wxEVT_HEADER_RESIZING, [this](wxHeaderCtrlEvent& e) {
+        e.Skip();
+        CallAfter([this] {
+            wxSizeEvent size;
+            OnSize(size);
+            m_pRowsWindow->Refresh();
+        });
+    });
+    Bind(wxEVT_SIZE, &CFileListCtrl::OnSize, this);
 }
 
 void CFileListCtrl::InsertColumn(int column, const wxString& heading, int width) {
@@ -42,4 +155,257 @@ int CFileListCtrl::GetColumnWidth(int column) const {
 
 void CFileListCtrl::SetColumnWidth(int column, int width) {
     m_pHeader->SetColumnWidth(column, width);
+    m_pRowsWindow->Refresh();
+}
+
+ColumnWidthArray CFileListCtrl::Widths() const {
+    ColumnWidthArray widths{};
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column)
+        widths[column] = GetColumnWidth(column);
+    return widths;
+}
+
+wxSize CFileListCtrl::DoGetBestSize() const {
+    return wxSize(FromDIP(100), m_pHeader->GetBestSize().y + 4 * RowHeight());
+}
+
+int CFileListCtrl::RowHeight() const {
+    return std::max(kIconSize + 2, GetCharHeight() + 4);
+}
+
+void CFileListCtrl::SetStateImageList(wxImageList* images) {
+    m_pStateImages = images;
+    m_pRowsWindow->Refresh();
+}
+
+void CFileListCtrl::OnSize(wxSizeEvent&) {
+    wxSize client = GetClientSize();
+    int headerHeight = m_pHeader->GetBestSize().y;
+    int total = 0;
+    for (int width : Widths())
+        total += width;
+    bool needBar = total > client.x;
+    int barHeight = needBar ? m_pHorizontalBar->GetBestSize().y : 0;
+    m_pHeader->SetSize(0, 0, client.x, headerHeight);
+    m_pRowsWindow->SetSize(0, headerHeight, client.x, std::max(0, client.y - headerHeight - barHeight));
+    m_pHorizontalBar->Show(needBar);
+    if (needBar) {
+        m_pHorizontalBar->SetSize(0, client.y - barHeight, client.x, barHeight);
+        m_pHorizontalBar->SetScrollbar(std::min(m_nScrollX, total - client.x), client.x, total, client.x);
+    }
+    SyncHorizontalScroll();
+}
+
+void CFileListCtrl::SyncHorizontalScroll() {
+    int offset = m_pHorizontalBar->IsShown() ? m_pHorizontalBar->GetThumbPosition() : 0;
+    if (offset == m_nScrollX)
+        return;
+    m_pHeader->ScrollWindow(m_nScrollX - offset, 0);
+    m_nScrollX = offset;
+    m_pRowsWindow->Refresh();
+}
+
+void CFileListCtrl::UpdateRows() {
+    m_pRowsWindow->SetRowCount(static_cast<size_t>(m_rows.GetItemCount()));
+    m_pRowsWindow->Refresh();
+    m_pRowsWindow->Update();
+}
+
+void CFileListCtrl::RedrawRow(int row) {
+    if (row >= 0 && row < m_rows.GetItemCount())
+        m_pRowsWindow->RefreshRow(static_cast<size_t>(row));
+}
+
+void CFileListCtrl::DeleteAllFileItems() {
+    m_rows.DeleteAllFileItems();
+    UpdateRows();
+}
+
+void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
+    const CFileItem* item = m_rows.GetItemData(row);
+    if (!item)
+        return;
+    const bool folderRow = item->m_bFolderRow != 0;
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const wxColour highlightText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    const int L = rect.GetLeft(), T = rect.GetTop(), right = rect.GetRight() + 1, height = rect.GetHeight();
+    const FileRowGeometry geometry = RowGeometry(L, right, Widths(), folderRow);
+
+    wxBitmap fileIcon;
+    if (!m_bSuppressIcons) {
+        bool targetSide = item->m_nDirection == DIR_TO_SOURCE;
+        fileIcon = GetFileIcon(
+            std::string(targetSide ? item->m_strTargetFolder.view() : item->m_strSourceFolder.view()),
+            std::string(targetSide ? item->m_strTargetName.view() : item->m_strSourceName.view()), kIconSize,
+            dc.GetContentScaleFactor());
+    }
+    int tag = m_rows.GetTagMark(row);
+
+    wxColour text = kSameText;
+    const wxBitmapBundle* compareIcon = nullptr;
+    if (folderRow) {
+        text = kSameText;
+        // A raised band in the button-face colour.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+        dc.DrawRectangle(L, T, right - L, height);
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT), 1));
+        dc.DrawLine(right - 1, T + 1, L + 1, T + 1);
+        dc.DrawLine(L + 1, T + 1, L + 1, T + height - 1);
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW), 1));
+        dc.DrawLine(L + 1, T + height - 1, right - 1, T + height - 1);
+        dc.DrawLine(right - 1, T + height - 1, right - 1, T + 1);
+    } else if (item->m_nDirection == DIR_TO_TARGET) {
+        text = kToTargetText;
+        compareIcon = &m_hIconToTarget;
+    } else if (item->m_nDirection == DIR_TO_SOURCE) {
+        text = kToSourceText;
+        compareIcon = &m_hIconToSource;
+    } else {
+        compareIcon = &m_hIconSame;
+    }
+    const int iconTop = T + (height - kIconSize) / 2;
+    if (!folderRow && tag != TAG_NONE && m_pStateImages && tag - 1 < m_pStateImages->GetImageCount())
+        m_pStateImages->Draw(tag - 1, dc, geometry.tagIconX, iconTop, wxIMAGELIST_DRAW_TRANSPARENT);
+    if (fileIcon.IsOk())
+        dc.DrawBitmap(fileIcon, geometry.fileIconX, iconTop, true);
+
+    const int textTop = T + (height - dc.GetCharHeight()) / 2;
+    const bool current = row == m_nCurrentRow;
+    dc.SetTextForeground(text);
+    if (current && m_bSourceSide) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(highlight));
+        dc.DrawRectangle(geometry.sourceHighlight.left, T,
+                         geometry.sourceHighlight.right - geometry.sourceHighlight.left, height);
+        dc.SetTextForeground(highlightText);
+    }
+    DrawCellText(dc, Shown(folderRow ? item->m_strSourceFolder.view() : item->m_strSourceName.view()),
+                 geometry.firstText.left, textTop,
+                 folderRow ? geometry.lastText.left : geometry.sourceDate.left, height);
+    dc.SetTextForeground(text);
+    if (!folderRow) {
+        DrawCellText(dc, wxString::FromUTF8(item->SourceDateText()), geometry.sourceDate.left, textTop,
+                     geometry.compareIconX, height);
+        if (compareIcon)
+            dc.DrawBitmap(compareIcon->GetBitmap(wxSize(kIconSize, kIconSize) * dc.GetContentScaleFactor()),
+                          geometry.compareIconX, iconTop, true);
+        DrawCellText(dc, wxString::FromUTF8(item->TargetDateText()), geometry.targetDate.left, textTop,
+                     geometry.lastText.left, height);
+    }
+    if (current && !m_bSourceSide) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(highlight));
+        dc.DrawRectangle(geometry.lastText.left, T, geometry.lastText.right - geometry.lastText.left, height);
+        dc.SetTextForeground(highlightText);
+    }
+    DrawCellText(dc, Shown(folderRow ? item->m_strTargetFolder.view() : item->m_strTargetName.view()),
+                 geometry.lastText.left, textTop, geometry.lastText.right, height);
+}
+
+void CFileListCtrl::MoveCurrentRow(int row) {
+    int previous = m_nCurrentRow;
+    m_nCurrentRow = row;
+    RedrawRow(previous);
+    RedrawRow(row);
+}
+
+void CFileListCtrl::OnLButtonDown(int x, int row) {
+    if (x < kTagAreaWidth) {
+        if (ToggleRowTag(m_rows, row))
+            RedrawRow(row);
+        return;
+    }
+    if (row < 0)
+        return;
+    m_bSourceSide = LeftClickSide(x, Widths(), m_bSourceSide);
+    MoveCurrentRow(row);
+}
+
+void CFileListCtrl::OnRButtonDown(int x, int row) {
+    if (row < 0)
+        return;
+    m_bSourceSide = RightClickSide(x, Widths());
+    MoveCurrentRow(row);
+}
+
+void CFileListCtrl::OnRButtonUp() {
+    wxMenu menu;
+    menu.Append(ID_POPUP_SYNCHRONIZE, "Synchronize");
+    menu.Append(ID_POPUP_COPY, "Copy");
+    menu.Append(ID_POPUP_DELETE, "Delete");
+    for (int id : {ID_POPUP_SYNCHRONIZE, ID_POPUP_COPY, ID_POPUP_DELETE})
+        menu.Enable(id, false);
+    m_pRowsWindow->PopupMenu(&menu);
+}
+
+void CFileListCtrl::OnLButtonDblClk(int x) {
+    if (DoubleClickOpens(x))
+        OpenCurrentFile();
+}
+
+void CFileListCtrl::OpenCurrentFile() {
+    if (m_nCurrentRow < 0 || m_nCurrentRow >= m_rows.GetItemCount())
+        return;
+    const CFileItem* item = m_rows.GetItemData(m_nCurrentRow);
+    if (!item)
+        return;
+    std::string_view name = m_bSourceSide ? item->m_strSourceName.view() : item->m_strTargetName.view();
+    if (name.empty())
+        return;
+    std::string path(m_bSourceSide ? item->m_strSourceFolder.view() : item->m_strTargetFolder.view());
+    AppendBackslash(path);
+    path += name;
+    OpenWithDefaultApplication(path);
+}
+
+void CFileListCtrl::OnKey(int keyCode) {
+    int count = m_rows.GetItemCount();
+    int page = std::max(1, m_pRowsWindow->GetClientSize().y / RowHeight());
+    int row = m_nCurrentRow;
+    switch (keyCode) {
+    case WXK_UP:
+        row = row < 0 ? 0 : row - 1;
+        break;
+    case WXK_DOWN:
+        row = row + 1;
+        break;
+    case WXK_PAGEUP:
+        row = row < 0 ? 0 : row - page;
+        break;
+    case WXK_PAGEDOWN:
+        row = row + page;
+        break;
+    case WXK_HOME:
+        row = 0;
+        break;
+    case WXK_END:
+        row = count - 1;
+        break;
+    case WXK_LEFT:
+        m_bSourceSide = 1;
+        RedrawRow(m_nCurrentRow);
+        return;
+    case WXK_RIGHT:
+        m_bSourceSide = 0;
+        RedrawRow(m_nCurrentRow);
+        return;
+    case WXK_SPACE:
+        if (ToggleRowTag(m_rows, m_nCurrentRow))
+            RedrawRow(m_nCurrentRow);
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        OpenCurrentFile();
+        return;
+    default:
+        return;
+    }
+    if (count == 0)
+        return;
+    row = std::clamp(row, 0, count - 1);
+    MoveCurrentRow(row);
+    if (static_cast<size_t>(row) < m_pRowsWindow->GetVisibleRowsBegin() ||
+        static_cast<size_t>(row) >= m_pRowsWindow->GetVisibleRowsEnd() - 1)
+        m_pRowsWindow->ScrollToRow(static_cast<size_t>(row));
 }

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "compare/file_row_store.h"
+#include "view/file_row_geometry.h"
 
-#include <wx/vscroll.h>
+#include <cstdint>
+#include <wx/bmpbndl.h>
+#include <wx/window.h>
 
 class FileListHeader;
+class FileRowsWindow;
+class wxImageList;
+class wxScrollBar;
 
-// The list of compared files: the column headings over a list that draws the visible rows of the row
-// store. Rows are drawn from y = 0 of each visible row, so any row count draws correctly.
+// The list of compared files: column headings over the rows of the row store, each drawn by the program
+// with its tag box, file icon, texts in the colour of its direction and the comparison icon. A current
+// cell (a row and a side) replaces the usual selection: clicks and the keyboard move it, a double-click or
+// Enter opens its file, and a click in a row's tag area or Space toggles the row's tag. Any number of rows
+// draws correctly, since each visible row is drawn from its own top.
 class CFileListCtrl : public wxWindow {
 public:
     CFileListCtrl(wxWindow* parent, wxWindowID id);
@@ -17,9 +26,54 @@ public:
     void SetColumnWidth(int column, int width);
 
     FileRowStore& Rows() { return m_rows; }
+    const FileRowStore& Rows() const { return m_rows; }
+
+    // The tag-mark images: tag mark n shows image n - 1. The view owns the list.
+    void SetStateImageList(wxImageList* images);
+    wxImageList* GetStateImageList() const { return m_pStateImages; }
+
+    // Takes in rows appended since the last call and repaints at once.
+    void UpdateRows();
+    // Redraws one row.
+    void RedrawRow(int row);
+    // Releases every row and its record; the current cell stays where it was.
+    void DeleteAllFileItems();
+
+    // Mouse and keys, at a point measured from the rows' left edge (scrolled columns included) and a row.
+    void OnLButtonDown(int x, int row);
+    void OnRButtonDown(int x, int row);
+    void OnRButtonUp();
+    void OnLButtonDblClk(int x);
+    void OnKey(int keyCode);
+
+    // Draws one row into a rectangle of its own, for the rows window and for tests.
+    void DrawItem(wxDC& dc, const wxRect& rect, int row) const;
+
+    ColumnWidthArray Widths() const;
+    int RowHeight() const;
+
+    std::int32_t m_bSuppressIcons = 0;
+    std::int32_t m_nCurrentRow = -1;
+    std::int32_t m_bSourceSide = 0;
+
+protected:
+    // Room for the headings and a few rows; the view gives the list the rest of its height.
+    wxSize DoGetBestSize() const override;
 
 private:
+    friend class FileRowsWindow;
+    void MoveCurrentRow(int row);
+    void OpenCurrentFile();
+    void SyncHorizontalScroll();
+    void OnSize(wxSizeEvent& event);
+
     FileListHeader* m_pHeader;
-    wxVScrolledWindow* m_pRowsWindow;
+    FileRowsWindow* m_pRowsWindow;
+    wxScrollBar* m_pHorizontalBar;
+    wxImageList* m_pStateImages = nullptr;
+    wxBitmapBundle m_hIconToSource;
+    wxBitmapBundle m_hIconToTarget;
+    wxBitmapBundle m_hIconSame;
     FileRowStore m_rows;
+    int m_nScrollX = 0;
 };

@@ -1,6 +1,6 @@
 #include "view/file_row_geometry.h"
 
-FileRowGeometry RowGeometry(int left, int right, const ColumnWidths& widths, bool folderRow) {
+FileRowGeometry RowGeometry(int left, int right, const ColumnWidthArray& widths, bool folderRow) {
     const int w0 = widths[0], w1 = widths[1], w2 = widths[2], w3 = widths[3];
     FileRowGeometry geometry;
     geometry.tagIconX = left;
@@ -14,7 +14,7 @@ FileRowGeometry RowGeometry(int left, int right, const ColumnWidths& widths, boo
     return geometry;
 }
 
-int LeftClickSide(int x, const ColumnWidths& widths, int currentSide) {
+int LeftClickSide(int x, const ColumnWidthArray& widths, int currentSide) {
     if (x < widths[0])
         return 1;
     if (x > widths[0] + widths[1] + widths[2] + widths[3])
@@ -22,6 +22,6 @@ int LeftClickSide(int x, const ColumnWidths& widths, int currentSide) {
     return currentSide;
 }
 
-int RightClickSide(int x, const ColumnWidths& widths) {
+int RightClickSide(int x, const ColumnWidthArray& widths) {
     return x > widths[0] + widths[1] + widths[2] + widths[3] ? 0 : 1;
 }

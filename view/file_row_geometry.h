@@ -23,19 +23,19 @@ struct FileRowGeometry {
     RowSpan lastText;        // from L + w0 + w1 + w2 + w3 to the right edge; also the target highlight
 };
 
-using ColumnWidths = std::array<int, 5>;
+using ColumnWidthArray = std::array<int, 5>;
 
 // The tag area is the strip of a row left of this x.
 inline constexpr int kTagAreaWidth = 20;
 inline constexpr int kIconSize = 16;
 
-FileRowGeometry RowGeometry(int left, int right, const ColumnWidths& widths, bool folderRow);
+FileRowGeometry RowGeometry(int left, int right, const ColumnWidthArray& widths, bool folderRow);
 
 // The side a left click at x (from the row's left edge, x >= 20) puts the current cell on: 1 source when
 // left of column 0's end, 0 target when right of column 3's end, else the side it was.
-int LeftClickSide(int x, const ColumnWidths& widths, int currentSide);
+int LeftClickSide(int x, const ColumnWidthArray& widths, int currentSide);
 // A right click picks the target side only right of column 3's end.
-int RightClickSide(int x, const ColumnWidths& widths);
+int RightClickSide(int x, const ColumnWidthArray& widths);
 // A double-click opens a file only right of the tag area.
 inline bool DoubleClickOpens(int x) {
     return x > kTagAreaWidth;
