@@ -109,9 +109,12 @@ TEST(Keys, AKeyThatAMenuLabelAlsoNamesGivesItsCommandOnce) {
     // Ctrl+A is in the accelerator table and in the Edit menu's label, as F5 and Ctrl+P are in the File
     // menu's. When neither the focused window nor any handler takes the key, the menu's own binding of it
     // must not fire the command a second time.
-    wxWindow* list = MainView().m_pFileList->GetChildren().back();
+    wxWindow* list = MainView().m_pFileList;
     list->SetFocus();
-    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == list; }));
+    ASSERT_TRUE(RunEventsUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == list || focus->GetParent() == list);
+    }));
     CommandCounter counts;
     PressKey('A', wxMOD_CONTROL);
     PressKey('C', wxMOD_CONTROL);
