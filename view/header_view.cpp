@@ -12,6 +12,7 @@
 #include "view/view_controls.h"
 #include "view/view_layout.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/imaglist.h>
@@ -86,6 +87,9 @@ void CHeaderView::CreateControls() {
     m_pBrowseSourceButton = new EllipsisButton(m_pWindow, IDC_BROWSE_SOURCE);
     m_pBrowseTargetButton = new EllipsisButton(m_pWindow, IDC_BROWSE_TARGET);
     m_pRecurseCheck = new wxCheckBox(m_pWindow, IDC_RECURSE, "Recurse sub-folders");
+    // In a view too narrow for the whole caption it ends in an ellipsis instead of overflowing its fifth.
+    if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(m_pRecurseCheck->GetHandle())); GTK_IS_LABEL(label))
+        gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     m_pSourceStatus = new wxStaticText(m_pWindow, wxID_STATIC, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     m_pTargetStatus = new wxStaticText(m_pWindow, wxID_STATIC, wxEmptyString, wxDefaultPosition,
