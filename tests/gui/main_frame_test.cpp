@@ -18,18 +18,10 @@ TEST(MainFrame, MenuItemsKeepTheirStatesOrFollowTheirRules) {
         bool enabled;
     };
     const Case cases[] = {
-        {ID_FILE_NEW, true},
-        {ID_STOP_COMPARE, false},
-        {ID_SYNCHRONIZE, false},
-        {ID_DELETE_TAGGED, false},
-        {ID_FILE_PRINT, false},
-        {ID_FILE_PRINT_PREVIEW, false},
-        {ID_FILE_PRINT_SETUP, false},
-        {ID_FILE_MRU_FILE1, false},
-        {ID_APP_EXIT, true},
-        {ID_TAG_UNMATCHED, true},
-        {ID_TOOLS_OPTIONS, true},
-        {ID_HELP_INDEX, true},
+        {ID_FILE_NEW, true},          {ID_STOP_COMPARE, false},   {ID_SYNCHRONIZE, false},
+        {ID_DELETE_TAGGED, false},    {ID_FILE_PRINT, false},     {ID_FILE_PRINT_PREVIEW, false},
+        {ID_FILE_PRINT_SETUP, false}, {ID_FILE_MRU_FILE1, false}, {ID_APP_EXIT, true},
+        {ID_TAG_UNMATCHED, true},     {ID_TOOLS_OPTIONS, true},   {ID_HELP_INDEX, true},
         {ID_APP_ABOUT, true},
     };
     for (const Case& c : cases)
