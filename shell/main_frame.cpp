@@ -63,6 +63,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 
 void CMainFrame::BindHandlers() {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, ID_FILE_OPEN);
@@ -157,7 +158,23 @@ bool CMainFrame::TryAfter(wxEvent& event) {
     return event.GetEventType() == wxEVT_MENU && IsAcceleratorCommand(event.GetId());
 }
 
+CHeaderView* CMainFrame::View() const {
+    return GetDocumentManager() ? wxDynamicCast(GetDocumentManager()->GetCurrentView(), CHeaderView) : nullptr;
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+    if (CHeaderView* view = View(); view && m_wndStatusBar)
+        view->UpdateStatusPanes(*m_wndStatusBar);
+    event.Skip();
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    // A comparison in progress stops at its next pump point; the window closes once it has unwound.
+    if (CHeaderView* view = View(); view && view->IsRunning() && event.CanVeto()) {
+        view->StopForClose();
+        event.Veto();
+        return;
+    }
     SaveBarState(*this, m_bars);
     SavePlacement();
     event.Skip();

@@ -5,6 +5,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 
+class CHeaderView;
 class wxAuiToolBar;
 class wxStatusBar;
 
@@ -41,6 +42,8 @@ protected:
 private:
     void BindHandlers();
     void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    CHeaderView* View() const;
     void OnSize(wxSizeEvent& event);
     void OnMove(wxMoveEvent& event);
     void OnFileOpen(wxCommandEvent& event);

@@ -26,17 +26,7 @@ const char* const kColumnHeadings[kColumnCount] = {"Name", "Modified", "=", "Mod
 
 } // namespace
 
-CHeaderView::CHeaderView() {
-    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateCompare, this, ID_FILE_NEW);
-    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateStop, this, ID_STOP_COMPARE);
-    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateSynchronize, this, ID_SYNCHRONIZE);
-    Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdatePrint, this, ID_FILE_PRINT);
-    Bind(wxEVT_MENU, &CHeaderView::OnFileSave, this, ID_FILE_SAVE);
-}
-
-bool CHeaderView::AnswersCommand(int id) {
-    return id == ID_FILE_SAVE;
-}
+CHeaderView::CHeaderView() { BindCommands(); }
 
 bool CHeaderView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
@@ -184,19 +174,3 @@ bool CHeaderView::OnClose(bool deleteWindow) {
     return true;
 }
 
-void CHeaderView::OnUpdateCompare(wxUpdateUIEvent& event) {
-    event.Enable(m_bCanCompare != 0);
-}
-void CHeaderView::OnUpdateStop(wxUpdateUIEvent& event) {
-    event.Enable(m_bCanStop != 0);
-}
-void CHeaderView::OnUpdateSynchronize(wxUpdateUIEvent& event) {
-    event.Enable(m_bCanSynchronize != 0);
-}
-
-// Printing stays disabled.
-void CHeaderView::OnUpdatePrint(wxUpdateUIEvent& event) {
-    event.Enable(false);
-}
-
-void CHeaderView::OnFileSave(wxCommandEvent&) {}

@@ -10,6 +10,7 @@ class wxCheckBox;
 class wxFont;
 class wxImageList;
 class wxStaticText;
+class wxStatusBar;
 class HeaderViewWindow;
 
 // The one view of the main window: the Source, Target and File-type boxes with their captions, the two
@@ -50,14 +51,30 @@ public:
 
     HeaderViewWindow* Window() const { return m_pWindow; }
 
+    // One comparison run of the three texts: the rows, the counters and the command flags are rebuilt.
+    void CompareFolders(const wxString& source, const wxString& target, const wxString& filter);
+    // True while a comparison runs.
+    bool IsRunning() const { return m_bRunning; }
+    // The window is going away: a running comparison stops at its next pump point and the window closes
+    // once it has unwound.
+    void StopForClose() { m_bClosing = true; }
+    // The texts of the status bar's three panes, brought up to date.
+    void UpdateStatusPanes(wxStatusBar& status);
+
+    bool m_bClosing = false;
+
 private:
     void CreateControls();
     void OnBrowse(wxCommandEvent& event);
-    void OnUpdateCompare(wxUpdateUIEvent& event);
-    void OnUpdateStop(wxUpdateUIEvent& event);
-    void OnUpdateSynchronize(wxUpdateUIEvent& event);
-    void OnUpdatePrint(wxUpdateUIEvent& event);
+    void BindCommands();
+    void OnCompareFolders(wxCommandEvent& event);
+    void OnStopCompare(wxCommandEvent& event);
+    void OnTagCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnFileSave(wxCommandEvent& event);
+    void EnableInputs(bool enable);
+
+    bool m_bRunning = false;
 
     HeaderViewWindow* m_pWindow = nullptr;
 

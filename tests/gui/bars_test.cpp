@@ -94,7 +94,7 @@ TEST(Toolbar, ButtonsFollowTheirRulesOrWhetherSomethingAnswersTheirCommand) {
         bool enabled;
     } cases[] = {
         {ID_FILE_NEW, true},  {ID_STOP_COMPARE, false}, {ID_SYNCHRONIZE, false},   {ID_FILE_PRINT, false},
-        {ID_APP_ABOUT, true}, {ID_CONTEXT_HELP, true},  {ID_TAG_UNMATCHED, false}, // nothing answers it yet
+        {ID_APP_ABOUT, true}, {ID_CONTEXT_HELP, true},  {ID_TAG_UNMATCHED, true}, // no rule: the view answers it
     };
     wxAuiToolBar& toolbar = *MainFrame().m_wndToolBar;
     // The buttons are updated when the program is idle; a changed flag shows there.
