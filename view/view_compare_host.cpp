@@ -4,22 +4,47 @@
 #include "view/header_view.h"
 #include "view/message_pump.h"
 
+#include <chrono>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
 namespace {
-wxString Shown(std::string_view bytes) { return wxString::FromUTF8(bytes.data(), bytes.size()); }
+wxString Shown(std::string_view bytes) {
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
 } // namespace
 
-bool ViewCompareHost::IsComparing() const { return m_view.m_bComparing != 0; }
-bool ViewCompareHost::IsClosing() const { return m_view.m_bClosing; }
-bool ViewCompareHost::IsRecurseChecked() const { return m_view.m_pRecurseCheck->GetValue(); }
-void ViewCompareHost::ShowSourceStatus(std::string_view folder) { m_view.m_pSourceStatus->SetLabel(Shown(folder)); }
-void ViewCompareHost::ShowTargetStatus(std::string_view folder) { m_view.m_pTargetStatus->SetLabel(Shown(folder)); }
-FileRowStore& ViewCompareHost::Rows() { return m_view.m_pFileList->Rows(); }
-void ViewCompareHost::RepaintRows() { m_view.m_pFileList->UpdateRows(); }
-void ViewCompareHost::PumpMessages() { ::PumpMessages(); }
+bool ViewCompareHost::IsComparing() const {
+    return m_view.m_bComparing != 0;
+}
+bool ViewCompareHost::IsClosing() const {
+    return m_view.m_bClosing;
+}
+bool ViewCompareHost::IsRecurseChecked() const {
+    return m_view.m_pRecurseCheck->GetValue();
+}
+void ViewCompareHost::ShowSourceStatus(std::string_view folder) {
+    m_view.m_pSourceStatus->SetLabel(Shown(folder));
+}
+void ViewCompareHost::ShowTargetStatus(std::string_view folder) {
+    m_view.m_pTargetStatus->SetLabel(Shown(folder));
+}
+FileRowStore& ViewCompareHost::Rows() {
+    return m_view.m_pFileList->Rows();
+}
+// The rows of each folder pair appear as the scan goes on, but taking in new rows costs more than listing
+// a small folder, so the list follows at most every 30 ms; the run takes in the last rows when it ends.
+void ViewCompareHost::RepaintRows() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - m_lastRepaint < std::chrono::milliseconds(30))
+        return;
+    m_lastRepaint = now;
+    m_view.m_pFileList->UpdateRows();
+}
+void ViewCompareHost::PumpMessages() {
+    ::PumpMessages();
+}
 
 void ViewCompareHost::ReportInsertFailed() {
     wxMessageBox("Insert Item FAILED!", "Quendril", wxOK | wxICON_EXCLAMATION, m_view.GetFrame());

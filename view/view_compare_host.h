@@ -2,6 +2,8 @@
 
 #include "compare/compare_host.h"
 
+#include <chrono>
+
 class CHeaderView;
 
 // The comparison engine's surroundings in the window: the view's flags, its check box and status lines,
@@ -22,4 +24,5 @@ public:
 
 private:
     CHeaderView& m_view;
+    std::chrono::steady_clock::time_point m_lastRepaint;
 };
