@@ -5,6 +5,7 @@ Usage: bench/benchmark.py [FILES ...]   (default 100000; the trees are kept unde
 /tmp/quendril-bench and reused by later runs)
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -13,6 +14,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SCAN_TOOL = os.path.join(ROOT, "build", "bench", "quendril-scan")
+GUI_BENCH = os.path.join(ROOT, "build", "bench", "quendril-gui-bench")
 RUNS = 5
 FIND = "find -printf %p %T@"
 
@@ -44,6 +46,29 @@ def measure(command):
     return best
 
 
+def compare_in_window(source, target):
+    """Best time of one comparison in the program's own (hidden) window, on an Xvfb display of its own."""
+    display = next((f":{n}" for n in range(150, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
+    if display is None or not shutil.which("Xvfb"):
+        return None
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(50):
+            if os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
+                break
+            time.sleep(0.1)
+        env = dict(os.environ, DISPLAY=display)
+        times = []
+        for _ in range(RUNS):
+            out = subprocess.run([GUI_BENCH, source, target], env=env, capture_output=True, text=True, check=True)
+            times.append(float(out.stdout.split()[0]))
+        return min(times)
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def main():
     sizes = [int(arg) for arg in sys.argv[1:]] or [100_000]
     subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
@@ -68,6 +93,10 @@ def main():
         print(f"tool / find wall:       {tool_wall / results[FIND][0]:.2f}")
         print(f"tool / rsync --no-inc-recursive peak memory: "
               f"{tool_peak / results['rsync -rtn --no-inc-recursive'][1]:.2f}")
+        window = compare_in_window(source, target)
+        if window is not None:
+            print(f"the same comparison in the real window (hidden, under Xvfb): {window:.3f} s, "
+                  f"{window / tool_wall:.2f} times the scan tool")
 
 
 if __name__ == "__main__":
