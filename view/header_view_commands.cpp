@@ -11,6 +11,7 @@
 #include "view/file_list_ctrl.h"
 #include "view/header_view.h"
 #include "view/header_view_window.h"
+#include "view/options_command.h"
 #include "view/view_compare_host.h"
 
 #include <wx/checkbox.h>
@@ -21,8 +22,8 @@
 namespace {
 
 // The view's commands that something answers, for toolbar buttons without a state rule.
-const int kAnsweredCommands[] = {ID_FILE_NEW, ID_STOP_COMPARE, ID_TAG_ALL, ID_UNTAG_ALL, ID_TAG_UNMATCHED,
-                                 ID_FILE_SAVE};
+const int kAnsweredCommands[] = {ID_FILE_NEW,      ID_STOP_COMPARE, ID_TAG_ALL,      ID_UNTAG_ALL,
+                                 ID_TAG_UNMATCHED, ID_FILE_SAVE,    ID_TOOLS_OPTIONS};
 
 // A typed folder or filter as the file system takes it.
 std::string FileSystemText(const wxString& text) {
@@ -59,6 +60,7 @@ void CHeaderView::BindCommands() {
     for (int id : {ID_TAG_ALL, ID_UNTAG_ALL, ID_TAG_UNMATCHED})
         Bind(wxEVT_MENU, &CHeaderView::OnTagCommand, this, id);
     Bind(wxEVT_MENU, &CHeaderView::OnFileSave, this, ID_FILE_SAVE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsCommand(m_pWindow, *m_pFileList); }, ID_TOOLS_OPTIONS);
     for (int id : {ID_FILE_NEW, ID_STOP_COMPARE, ID_SYNCHRONIZE, ID_TAG_ALL, ID_UNTAG_ALL, ID_FILE_PRINT})
         Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateCommand, this, id);
 }
