@@ -70,36 +70,18 @@ private:
 
     void OnPaint(wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
-        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
-        dc.Clear();
         dc.SetFont(GetFont());
-        wxSize client = GetClientSize();
-        int total = 0;
-        for (int width : m_list.Widths())
-            total += width;
-        int right = std::max(total, client.x + m_list.m_nScrollX) - m_list.m_nScrollX;
-        int height = m_list.RowHeight();
-        size_t first = GetVisibleRowsBegin();
-        size_t end = GetVisibleRowsEnd();
-        int count = m_list.Rows().GetItemCount();
-        for (size_t row = first; row < end && static_cast<int>(row) < count; ++row) {
-            int top = static_cast<int>(row - first) * height;
-            m_list.DrawItem(dc, wxRect(-m_list.m_nScrollX, top, right + m_list.m_nScrollX, height),
-                            static_cast<int>(row));
-        }
+        m_list.DrawVisibleRows(dc);
     }
 
     void OnMouse(wxMouseEvent& event) {
         SetFocus();
-        int hit = VirtualHitTest(event.GetY());
-        int row = hit != wxNOT_FOUND && hit < m_list.Rows().GetItemCount() ? hit : -1;
-        int x = event.GetX() + m_list.m_nScrollX;
         if (event.GetEventType() == wxEVT_LEFT_DOWN)
-            m_list.OnLButtonDown(x, row);
+            m_list.OnLButtonDown(event.GetPosition());
         else if (event.GetEventType() == wxEVT_LEFT_DCLICK)
-            m_list.OnLButtonDblClk(x);
+            m_list.OnLButtonDblClk(event.GetPosition());
         else if (event.GetEventType() == wxEVT_RIGHT_DOWN)
-            m_list.OnRButtonDown(x, row);
+            m_list.OnRButtonDown(event.GetPosition());
         else
             m_list.OnRButtonUp();
     }
@@ -142,6 +124,8 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
         });
     });
     Bind(wxEVT_SIZE, &CFileListCtrl::OnSize, this);
+    // The keys work in the rows window: the focus that Tab or a program gives the list goes on to it.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_pRowsWindow->SetFocus(); });
 }
 
 void CFileListCtrl::InsertColumn(int column, const wxString& heading, int width) {
@@ -303,6 +287,24 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
                  geometry.lastText.left, textTop, geometry.lastText.right, height);
 }
 
+void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
+    dc.Clear();
+    const wxSize client = m_pRowsWindow->GetClientSize();
+    int total = 0;
+    for (int width : Widths())
+        total += width;
+    // Rows are as wide as the columns, or as the window when it is wider; L is the rows' left edge.
+    const int left = -m_nScrollX, right = std::max(total - m_nScrollX, client.x);
+    const int height = RowHeight();
+    const size_t first = m_pRowsWindow->GetVisibleRowsBegin();
+    const size_t end =
+        std::min(m_pRowsWindow->GetVisibleRowsEnd(), static_cast<size_t>(m_rows.GetItemCount()));
+    for (size_t row = first; row < end; ++row)
+        DrawItem(dc, wxRect(left, static_cast<int>(row - first) * height, right - left, height),
+                 static_cast<int>(row));
+}
+
 void CFileListCtrl::MoveCurrentRow(int row) {
     int previous = m_nCurrentRow;
     m_nCurrentRow = row;
@@ -310,7 +312,17 @@ void CFileListCtrl::MoveCurrentRow(int row) {
     RedrawRow(row);
 }
 
-void CFileListCtrl::OnLButtonDown(int x, int row) {
+wxVScrolledWindow& CFileListCtrl::RowsWindow() const {
+    return *m_pRowsWindow;
+}
+
+int CFileListCtrl::RowAt(int y) const {
+    int hit = y < 0 ? wxNOT_FOUND : m_pRowsWindow->VirtualHitTest(y);
+    return hit != wxNOT_FOUND && hit < m_rows.GetItemCount() ? hit : -1;
+}
+
+void CFileListCtrl::OnLButtonDown(const wxPoint& point) {
+    const int x = point.x + m_nScrollX, row = RowAt(point.y);
     if (x < kTagAreaWidth) {
         if (ToggleRowTag(m_rows, row))
             RedrawRow(row);
@@ -322,25 +334,31 @@ void CFileListCtrl::OnLButtonDown(int x, int row) {
     MoveCurrentRow(row);
 }
 
-void CFileListCtrl::OnRButtonDown(int x, int row) {
+void CFileListCtrl::OnRButtonDown(const wxPoint& point) {
+    const int row = RowAt(point.y);
     if (row < 0)
         return;
-    m_bSourceSide = RightClickSide(x, Widths());
+    m_bSourceSide = RightClickSide(point.x + m_nScrollX, Widths());
     MoveCurrentRow(row);
 }
 
-void CFileListCtrl::OnRButtonUp() {
-    wxMenu menu;
-    menu.Append(ID_POPUP_SYNCHRONIZE, "Synchronize");
-    menu.Append(ID_POPUP_COPY, "Copy");
-    menu.Append(ID_POPUP_DELETE, "Delete");
+std::unique_ptr<wxMenu> CFileListCtrl::CreatePopupMenu() {
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(ID_POPUP_SYNCHRONIZE, "Synchronize");
+    menu->Append(ID_POPUP_COPY, "Copy");
+    menu->Append(ID_POPUP_DELETE, "Delete");
     for (int id : {ID_POPUP_SYNCHRONIZE, ID_POPUP_COPY, ID_POPUP_DELETE})
-        menu.Enable(id, false);
-    m_pRowsWindow->PopupMenu(&menu);
+        menu->Enable(id, false);
+    return menu;
 }
 
-void CFileListCtrl::OnLButtonDblClk(int x) {
-    if (DoubleClickOpens(x))
+void CFileListCtrl::OnRButtonUp() {
+    std::unique_ptr<wxMenu> menu = CreatePopupMenu();
+    m_pRowsWindow->PopupMenu(menu.get());
+}
+
+void CFileListCtrl::OnLButtonDblClk(const wxPoint& point) {
+    if (DoubleClickOpens(point.x + m_nScrollX))
         OpenCurrentFile();
 }
 
@@ -405,7 +423,16 @@ void CFileListCtrl::OnKey(int keyCode) {
         return;
     row = std::clamp(row, 0, count - 1);
     MoveCurrentRow(row);
-    if (static_cast<size_t>(row) < m_pRowsWindow->GetVisibleRowsBegin() ||
-        static_cast<size_t>(row) >= m_pRowsWindow->GetVisibleRowsEnd() - 1)
-        m_pRowsWindow->ScrollToRow(static_cast<size_t>(row));
+    KeepRowInView(row);
+}
+
+void CFileListCtrl::KeepRowInView(int row) {
+    wxVScrolledWindow& rows = *m_pRowsWindow;
+    const int fullRows = std::max(1, rows.GetClientSize().y / RowHeight());
+    const int first = static_cast<int>(rows.GetVisibleRowsBegin());
+    // Scroll as little as brings the whole row into view.
+    if (row < first)
+        rows.ScrollToRow(static_cast<size_t>(row));
+    else if (row >= first + fullRows)
+        rows.ScrollToRow(static_cast<size_t>(row - fullRows + 1));
 }

@@ -4,13 +4,16 @@
 #include "view/file_row_geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <wx/bmpbndl.h>
 #include <wx/window.h>
 
 class FileListHeader;
 class FileRowsWindow;
 class wxImageList;
+class wxMenu;
 class wxScrollBar;
+class wxVScrolledWindow;
 
 // The list of compared files: column headings over the rows of the row store, each drawn by the program
 // with its tag box, file icon, texts in the colour of its direction and the comparison icon. A current
@@ -39,15 +42,28 @@ public:
     // Releases every row and its record; the current cell stays where it was.
     void DeleteAllFileItems();
 
-    // Mouse and keys, at a point measured from the rows' left edge (scrolled columns included) and a row.
-    void OnLButtonDown(int x, int row);
-    void OnRButtonDown(int x, int row);
+    // Mouse handlers, at a point of the rows window's client area as the mouse gives it: the row is the
+    // one under y, and x is measured from the rows' left edge, columns scrolled out of view included.
+    void OnLButtonDown(const wxPoint& point);
+    void OnRButtonDown(const wxPoint& point);
     void OnRButtonUp();
-    void OnLButtonDblClk(int x);
+    void OnLButtonDblClk(const wxPoint& point);
+    // Up, Down, Page Up, Page Down, Home and End move the current cell and keep it in view; Left and Right
+    // choose the side; Space toggles the current row's tag; Enter opens the current cell's file.
     void OnKey(int keyCode);
+
+    // The right button's popup: Synchronize, Copy and Delete, none of them enabled.
+    static std::unique_ptr<wxMenu> CreatePopupMenu();
 
     // Draws one row into a rectangle of its own, for the rows window and for tests.
     void DrawItem(wxDC& dc, const wxRect& rect, int row) const;
+    // Draws what the rows window shows, into a DC of the rows window's client size.
+    void DrawVisibleRows(wxDC& dc) const;
+
+    // The window under the headings that shows the rows and scrolls them.
+    wxVScrolledWindow& RowsWindow() const;
+    // The row under a y of the rows window, or -1 when no row is there.
+    int RowAt(int y) const;
 
     ColumnWidthArray Widths() const;
     int RowHeight() const;
@@ -63,6 +79,7 @@ protected:
 private:
     friend class FileRowsWindow;
     void MoveCurrentRow(int row);
+    void KeepRowInView(int row);
     void OpenCurrentFile();
     void SyncHorizontalScroll();
     void OnSize(wxSizeEvent& event);
