@@ -1,0 +1,35 @@
+#include "view/report_command.h"
+
+#include "operations/command_states.h"
+#include "view/header_view.h"
+#include "view/report_printout.h"
+
+#include <algorithm>
+#include <wx/gdicmn.h>
+#include <wx/print.h>
+
+void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
+    // Without a printout for printing the preview offers no Print button.
+    auto* preview = new wxPrintPreview(new ReportPrintout(rows), nullptr);
+    if (!preview->IsOk()) {
+        delete preview;
+        return;
+    }
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxSize size(std::min(screen.width, 820), screen.height * 9 / 10);
+    auto* frame = new wxPreviewFrame(preview, parent, "Quendril - Print Preview", wxDefaultPosition, size);
+    frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    frame->CentreOnScreen();
+    frame->Show();
+}
+
+bool CanShowReportPreview(const CHeaderView& view) {
+    CommandFlags flags;
+    flags.m_bCanCompare = view.m_bCanCompare;
+    flags.m_bCanStop = view.m_bCanStop;
+    flags.m_bCanSynchronize = view.m_bCanSynchronize;
+    flags.m_bComparing = view.m_bComparing;
+    flags.m_bCanTagAll = view.m_bCanTagAll;
+    flags.m_bCanUntagAll = view.m_bCanUntagAll;
+    return CanPrintPreview(flags);
+}
