@@ -12,6 +12,7 @@
 #include "view/header_view.h"
 #include "view/header_view_window.h"
 #include "view/options_command.h"
+#include "view/report_command.h"
 #include "view/view_compare_host.h"
 
 #include <wx/checkbox.h>
@@ -22,8 +23,8 @@
 namespace {
 
 // The view's commands that something answers, for toolbar buttons without a state rule.
-const int kAnsweredCommands[] = {ID_FILE_NEW,      ID_STOP_COMPARE, ID_TAG_ALL,      ID_UNTAG_ALL,
-                                 ID_TAG_UNMATCHED, ID_FILE_SAVE,    ID_TOOLS_OPTIONS};
+const int kAnsweredCommands[] = {ID_FILE_NEW,      ID_STOP_COMPARE, ID_TAG_ALL,       ID_UNTAG_ALL,
+                                 ID_TAG_UNMATCHED, ID_FILE_SAVE,    ID_TOOLS_OPTIONS, ID_FILE_PRINT_PREVIEW};
 
 // A typed folder or filter as the file system takes it.
 std::string FileSystemText(const wxString& text) {
@@ -51,7 +52,8 @@ void SetPaneText(wxStatusBar& status, int pane, const std::string& text) {
 } // namespace
 
 bool CHeaderView::AnswersCommand(int id) {
-    return std::find(std::begin(kAnsweredCommands), std::end(kAnsweredCommands), id) != std::end(kAnsweredCommands);
+    return std::find(std::begin(kAnsweredCommands), std::end(kAnsweredCommands), id) !=
+           std::end(kAnsweredCommands);
 }
 
 void CHeaderView::BindCommands() {
@@ -60,7 +62,15 @@ void CHeaderView::BindCommands() {
     for (int id : {ID_TAG_ALL, ID_UNTAG_ALL, ID_TAG_UNMATCHED})
         Bind(wxEVT_MENU, &CHeaderView::OnTagCommand, this, id);
     Bind(wxEVT_MENU, &CHeaderView::OnFileSave, this, ID_FILE_SAVE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsCommand(m_pWindow, *m_pFileList); }, ID_TOOLS_OPTIONS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsCommand(m_pWindow, *m_pFileList); },
+        ID_TOOLS_OPTIONS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowReportPreview(GetFrame(), m_pFileList->Rows()); },
+        ID_FILE_PRINT_PREVIEW);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanShowReportPreview(*this)); },
+        ID_FILE_PRINT_PREVIEW);
     for (int id : {ID_FILE_NEW, ID_STOP_COMPARE, ID_SYNCHRONIZE, ID_TAG_ALL, ID_UNTAG_ALL, ID_FILE_PRINT})
         Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateCommand, this, id);
 }
@@ -99,7 +109,9 @@ void CHeaderView::OnCompareFolders(wxCommandEvent&) {
     m_bCanStop = 0;
 }
 
-void CHeaderView::OnStopCompare(wxCommandEvent&) { m_bComparing = 0; }
+void CHeaderView::OnStopCompare(wxCommandEvent&) {
+    m_bComparing = 0;
+}
 
 void CHeaderView::OnTagCommand(wxCommandEvent& event) {
     RedrawRow redraw = [this](int row) { m_pFileList->RedrawRow(row); };
@@ -118,9 +130,9 @@ void CHeaderView::OnTagCommand(wxCommandEvent& event) {
 }
 
 void CHeaderView::EnableInputs(bool enable) {
-    for (wxWindow* control : std::initializer_list<wxWindow*>{m_pSourceBox, m_pTargetBox, m_pFileTypesBox,
-                                                              m_pRecurseCheck, m_pBrowseSourceButton,
-                                                              m_pBrowseTargetButton})
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{m_pSourceBox, m_pTargetBox, m_pFileTypesBox, m_pRecurseCheck,
+                                          m_pBrowseSourceButton, m_pBrowseTargetButton})
         control->Enable(enable);
 }
 
