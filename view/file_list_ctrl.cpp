@@ -44,26 +44,19 @@ wxString Shown(std::string_view bytes) {
 class FileRowsWindow : public wxVScrolledWindow {
 public:
     FileRowsWindow(wxWindow* parent, CFileListCtrl& list)
-        : wxVScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS), m_list(list) {
+        : wxVScrolledWindow(parent, wxID_ANY), m_list(list) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         SetRowCount(0);
+        // The list's own window takes the focus and the keys; the toolkit's Tab order passes over this one.
+        SetCanFocus(false);
         Bind(wxEVT_PAINT, &FileRowsWindow::OnPaint, this);
         Bind(wxEVT_LEFT_DOWN, &FileRowsWindow::OnMouse, this);
         Bind(wxEVT_LEFT_DCLICK, &FileRowsWindow::OnMouse, this);
         Bind(wxEVT_RIGHT_DOWN, &FileRowsWindow::OnMouse, this);
         Bind(wxEVT_RIGHT_UP, &FileRowsWindow::OnMouse, this);
-        Bind(wxEVT_KEY_DOWN, &FileRowsWindow::OnKeyDown, this);
-        Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-            Refresh();
-            e.Skip();
-        });
-        Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-            Refresh();
-            e.Skip();
-        });
     }
 
-    bool AcceptsFocus() const override { return true; }
+    bool AcceptsFocus() const override { return false; }
 
 private:
     wxCoord OnGetRowHeight(size_t) const override { return m_list.RowHeight(); }
@@ -75,7 +68,7 @@ private:
     }
 
     void OnMouse(wxMouseEvent& event) {
-        SetFocus();
+        m_list.SetFocus();
         if (event.GetEventType() == wxEVT_LEFT_DOWN)
             m_list.OnLButtonDown(event.GetPosition());
         else if (event.GetEventType() == wxEVT_LEFT_DCLICK)
@@ -86,19 +79,11 @@ private:
             m_list.OnRButtonUp();
     }
 
-    void OnKeyDown(wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_TAB) {
-            Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
-            return;
-        }
-        m_list.OnKey(event.GetKeyCode());
-    }
-
     CFileListCtrl& m_list;
 };
 
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME),
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxWANTS_CHARS),
       m_hIconToSource(LoadPicture("compare-to-source")), m_hIconToTarget(LoadPicture("compare-to-target")),
       m_hIconSame(LoadPicture("compare-equal")) {
     m_pHeader = new FileListHeader(this);
@@ -118,14 +103,12 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
     m_pHeader->Bind(wxEVT_HEADER_RESIZING, [this](wxHeaderCtrlEvent& e) {
         e.Skip();
         CallAfter([this] {
-            wxSizeEvent size;
-            OnSize(size);
+            LayOutParts();
             m_pRowsWindow->Refresh();
         });
     });
-    Bind(wxEVT_SIZE, &CFileListCtrl::OnSize, this);
-    // The keys work in the rows window: the focus that Tab or a program gives the list goes on to it.
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_pRowsWindow->SetFocus(); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutParts(); });
+    Bind(wxEVT_KEY_DOWN, &CFileListCtrl::OnKeyDown, this);
 }
 
 void CFileListCtrl::InsertColumn(int column, const wxString& heading, int width) {
@@ -139,6 +122,8 @@ int CFileListCtrl::GetColumnWidth(int column) const {
 
 void CFileListCtrl::SetColumnWidth(int column, int width) {
     m_pHeader->SetColumnWidth(column, width);
+    // The columns may now need the horizontal bar, or no longer need it.
+    LayOutParts();
     m_pRowsWindow->Refresh();
 }
 
@@ -162,7 +147,7 @@ void CFileListCtrl::SetStateImageList(wxImageList* images) {
     m_pRowsWindow->Refresh();
 }
 
-void CFileListCtrl::OnSize(wxSizeEvent&) {
+void CFileListCtrl::LayOutParts() {
     wxSize client = GetClientSize();
     int headerHeight = m_pHeader->GetBestSize().y;
     int total = 0;
@@ -377,7 +362,15 @@ void CFileListCtrl::OpenCurrentFile() {
     OpenWithDefaultApplication(path);
 }
 
-void CFileListCtrl::OnKey(int keyCode) {
+void CFileListCtrl::OnKeyDown(wxKeyEvent& event) {
+    // Tab and Shift+Tab go on to the toolkit, which moves the focus to the next or previous control; so do
+    // keys that the list does not use, and any key with Ctrl or Alt (they may be commands).
+    const bool plain = !event.ControlDown() && !event.AltDown();
+    if (!plain || event.GetKeyCode() == WXK_TAB || !OnKey(event.GetKeyCode()))
+        event.Skip();
+}
+
+bool CFileListCtrl::OnKey(int keyCode) {
     int count = m_rows.GetItemCount();
     int page = std::max(1, m_pRowsWindow->GetClientSize().y / RowHeight());
     int row = m_nCurrentRow;
@@ -403,27 +396,28 @@ void CFileListCtrl::OnKey(int keyCode) {
     case WXK_LEFT:
         m_bSourceSide = 1;
         RedrawRow(m_nCurrentRow);
-        return;
+        return true;
     case WXK_RIGHT:
         m_bSourceSide = 0;
         RedrawRow(m_nCurrentRow);
-        return;
+        return true;
     case WXK_SPACE:
         if (ToggleRowTag(m_rows, m_nCurrentRow))
             RedrawRow(m_nCurrentRow);
-        return;
+        return true;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
         OpenCurrentFile();
-        return;
+        return true;
     default:
-        return;
+        return false;
     }
     if (count == 0)
-        return;
+        return true;
     row = std::clamp(row, 0, count - 1);
     MoveCurrentRow(row);
     KeepRowInView(row);
+    return true;
 }
 
 void CFileListCtrl::KeepRowInView(int row) {

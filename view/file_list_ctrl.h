@@ -49,8 +49,9 @@ public:
     void OnRButtonUp();
     void OnLButtonDblClk(const wxPoint& point);
     // Up, Down, Page Up, Page Down, Home and End move the current cell and keep it in view; Left and Right
-    // choose the side; Space toggles the current row's tag; Enter opens the current cell's file.
-    void OnKey(int keyCode);
+    // choose the side; Space toggles the current row's tag; Enter opens the current cell's file. False for
+    // a key the list does not use.
+    bool OnKey(int keyCode);
 
     // The right button's popup: Synchronize, Copy and Delete, none of them enabled.
     static std::unique_ptr<wxMenu> CreatePopupMenu();
@@ -80,9 +81,11 @@ private:
     friend class FileRowsWindow;
     void MoveCurrentRow(int row);
     void KeepRowInView(int row);
+    void OnKeyDown(wxKeyEvent& event);
     void OpenCurrentFile();
     void SyncHorizontalScroll();
-    void OnSize(wxSizeEvent& event);
+    // Places the headings, the rows window and, when the columns are wider than the list, the bar.
+    void LayOutParts();
 
     FileListHeader* m_pHeader;
     FileRowsWindow* m_pRowsWindow;
