@@ -23,13 +23,22 @@ const wxColour kToTargetText(0, 0, 255);
 const wxColour kToSourceText(255, 0, 0);
 const wxColour kSameText(0, 0, 0);
 
-// Draws a text from x at the top of the row, cut off where the next part of the row begins so that a long
-// name never runs into the text beside it.
-void DrawCellText(wxDC& dc, const wxString& text, int x, int top, int clipRight, int height) {
-    if (text.empty() || clipRight <= x)
+// Draws a text from x at the top of the row, showing only its part between clipLeft and clipRight: the
+// part of the row it belongs to, so that a long name never runs into the text beside it.
+void DrawCellText(wxDC& dc, const wxString& text, int x, int top, RowSpan clip, int height) {
+    if (text.empty() || clip.right <= clip.left)
         return;
-    wxDCClipper clip(dc, wxRect(x, top, clipRight - x, height));
+    wxDCClipper clipper(dc, wxRect(clip.left, top, clip.right - clip.left, height));
     dc.DrawText(text, x, top);
+}
+
+// Fills a part of the row with a colour; a part of no width (a column narrower than the icons) is left.
+void FillSpan(wxDC& dc, RowSpan span, int top, int height, const wxColour& colour) {
+    if (span.right <= span.left)
+        return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(span.left, top, span.right - span.left, height);
 }
 
 wxString Shown(std::string_view bytes) {
@@ -242,34 +251,37 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     const int textTop = T + (height - dc.GetCharHeight()) / 2;
     const bool current = row == m_nCurrentRow;
     dc.SetTextForeground(text);
+
+    // The first text ends where the source date begins (on a folder row, where the last column begins).
+    const wxString first = Shown(folderRow ? item->m_strSourceFolder.view() : item->m_strSourceName.view());
+    const int firstEnd = folderRow ? geometry.lastText.left : geometry.sourceDate.left;
+    const int x = geometry.firstText.left;
     if (current && m_bSourceSide) {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(highlight));
-        dc.DrawRectangle(geometry.sourceHighlight.left, T,
-                         geometry.sourceHighlight.right - geometry.sourceHighlight.left, height);
+        // The highlighted part in the highlight's colours; a folder path that runs on past it keeps its own.
+        const int highlightEnd = std::clamp(geometry.sourceHighlight.right, x, firstEnd);
+        FillSpan(dc, geometry.sourceHighlight, T, height, highlight);
         dc.SetTextForeground(highlightText);
+        DrawCellText(dc, first, x, textTop, {x, highlightEnd}, height);
+        dc.SetTextForeground(text);
+        DrawCellText(dc, first, x, textTop, {highlightEnd, firstEnd}, height);
+    } else {
+        DrawCellText(dc, first, x, textTop, {x, firstEnd}, height);
     }
-    DrawCellText(dc, Shown(folderRow ? item->m_strSourceFolder.view() : item->m_strSourceName.view()),
-                 geometry.firstText.left, textTop,
-                 folderRow ? geometry.lastText.left : geometry.sourceDate.left, height);
-    dc.SetTextForeground(text);
     if (!folderRow) {
         DrawCellText(dc, wxString::FromUTF8(item->SourceDateText()), geometry.sourceDate.left, textTop,
-                     geometry.compareIconX, height);
+                     {geometry.sourceDate.left, geometry.compareIconX}, height);
         if (compareIcon)
             dc.DrawBitmap(compareIcon->GetBitmap(wxSize(kIconSize, kIconSize) * dc.GetContentScaleFactor()),
                           geometry.compareIconX, iconTop, true);
         DrawCellText(dc, wxString::FromUTF8(item->TargetDateText()), geometry.targetDate.left, textTop,
-                     geometry.lastText.left, height);
+                     {geometry.targetDate.left, geometry.lastText.left}, height);
     }
     if (current && !m_bSourceSide) {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(highlight));
-        dc.DrawRectangle(geometry.lastText.left, T, geometry.lastText.right - geometry.lastText.left, height);
+        FillSpan(dc, geometry.lastText, T, height, highlight);
         dc.SetTextForeground(highlightText);
     }
     DrawCellText(dc, Shown(folderRow ? item->m_strTargetFolder.view() : item->m_strTargetName.view()),
-                 geometry.lastText.left, textTop, geometry.lastText.right, height);
+                 geometry.lastText.left, textTop, geometry.lastText, height);
 }
 
 void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {
