@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <wx/app.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -171,6 +172,7 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
     WriteNestedTree(tree);
     std::vector<std::string> faults;
     std::vector<std::int32_t> taggedDuringRun;
+    std::set<std::string> sourceStatus;
     AtEveryPumpPoint during([&] {
         const struct {
             int id;
@@ -183,6 +185,7 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
         if (!AllInputsEnabled(false))
             faults.push_back("an input is enabled");
         taggedDuringRun.push_back(ListRows().m_nTaggedToTarget);
+        sourceStatus.insert(MainView().m_pSourceStatus->GetLabel().utf8_string());
     });
     CompareTree(tree, true);
     EXPECT_GE(during.Count(), 3) << "the run dispatched no queued events at its pump points";
@@ -194,6 +197,9 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
     EXPECT_FALSE(MenuItemEnabled(ID_STOP_COMPARE));
     EXPECT_TRUE(MenuItemEnabled(ID_SYNCHRONIZE));
     EXPECT_TRUE(AllInputsEnabled(true));
+    // The status line names the folder pair whose rows are being listed.
+    EXPECT_TRUE(sourceStatus.count(tree.path("src")) && sourceStatus.count(tree.path("src/a")))
+        << "the source status line did not follow the pairs";
     EXPECT_EQ(MainView().m_pSourceStatus->GetLabel(), "");
     EXPECT_EQ(MainView().m_pTargetStatus->GetLabel(), "");
     EXPECT_EQ(ListRows().m_nTaggedToTarget, 6);
@@ -232,6 +238,31 @@ TEST(CompareCommand, StopKeepsThePairInProgressAndListsNoLaterPair) {
     CompareTree(tree, true);
     EXPECT_EQ(ListRows().GetItemCount(), 9);
     EXPECT_EQ(ListRows().m_nTaggedToTarget, 6);
+}
+
+TEST(CompareCommand, TaggingDuringARunActsOnTheRowsListedSoFar) {
+    TestTree tree;
+    WriteNestedTree(tree);
+    int listedAtUntag = -1;
+    // Once the root pair's rows are in, Untag All; the rows listed after it come tagged from the scan.
+    AtEveryPumpPoint untag([&] {
+        if (listedAtUntag < 0 && ListRows().GetItemCount() >= 4) {
+            listedAtUntag = ListRows().GetItemCount();
+            SendCommand(ID_UNTAG_ALL);
+        }
+    });
+    CompareTree(tree, true);
+    ASSERT_GE(listedAtUntag, 4);
+    const FileRowStore& rows = ListRows();
+    ASSERT_GT(rows.GetItemCount(), listedAtUntag) << "no pair was listed after the command";
+    int tagged = 0;
+    for (int row = 0; row < rows.GetItemCount(); ++row) {
+        const bool folderRow = rows.GetItemData(row)->m_bFolderRow != 0;
+        const int expected = folderRow ? TAG_NONE : row < listedAtUntag ? TAG_OFF : TAG_ON;
+        EXPECT_EQ(rows.GetTagMark(row), expected) << "row " << row;
+        tagged += expected == TAG_ON;
+    }
+    EXPECT_EQ(rows.m_nTaggedToTarget, tagged) << "the run's end recounts the tags";
 }
 
 TEST(CompareCommand, EveryRunRecordsTheThreeTextsInTheirHistories) {
