@@ -7,6 +7,7 @@
 #include "view/file_icons.h"
 #include "view/file_list_header.h"
 
+#include <gtk/gtk.h>
 #include <wx/dcbuffer.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -351,7 +352,13 @@ std::unique_ptr<wxMenu> CFileListCtrl::CreatePopupMenu() {
 
 void CFileListCtrl::OnRButtonUp() {
     std::unique_ptr<wxMenu> menu = CreatePopupMenu();
-    m_pRowsWindow->PopupMenu(menu.get());
+    // The menu opens to the left of the pointer, its right edge and its top at the pointer.
+    // GTK measures only a visible widget; the menu is made visible before it pops up.
+    int width = 0;
+    gtk_widget_show(menu->m_menu);
+    gtk_widget_get_preferred_width(menu->m_menu, nullptr, &width);
+    const wxPoint pointer = m_pRowsWindow->ScreenToClient(wxGetMousePosition());
+    m_pRowsWindow->PopupMenu(menu.get(), pointer.x - width, pointer.y);
 }
 
 void CFileListCtrl::OnLButtonDblClk(const wxPoint& point) {
