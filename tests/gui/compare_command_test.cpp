@@ -185,6 +185,11 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
         if (!AllInputsEnabled(false))
             faults.push_back("an input is enabled");
         taggedDuringRun.push_back(ListRows().m_nTaggedToTarget);
+        // Compare Folders again (F5 or the toolbar in the middle of a run) is dropped: a second run inside
+        // this one would clear the rows under it.
+        SendCommand(ID_FILE_NEW);
+        if (!ComparisonRuns())
+            faults.push_back("Compare Folders ran inside the run");
         sourceStatus.insert(MainView().m_pSourceStatus->GetLabel().utf8_string());
     });
     CompareTree(tree, true);
