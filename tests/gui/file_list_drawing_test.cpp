@@ -18,7 +18,7 @@ constexpr int kRight = kBitmapWidth;
 // The columns at their first-start widths.
 constexpr int w0 = 150, w1 = 120, w2 = 20, w3 = 120;
 
-struct RowSpec {
+struct RowParts {
     std::string source = "name.txt";
     std::string target = "name.txt";
     std::int32_t direction = DIR_NONE;
@@ -40,19 +40,19 @@ void StartEmptyList() {
     FileList().m_bSuppressIcons = 1;
 }
 
-int AddRow(const RowSpec& spec) {
+int AddRow(const RowParts& parts) {
     FileRowStore& rows = ListRows();
-    FolderTexts folders = rows.AddFolderTexts(spec.sourceFolder, spec.targetFolder);
-    CFileItem* item = rows.NewFileItem(folders, spec.folderRow ? "" : spec.source,
-                                       spec.folderRow ? "" : spec.target, spec.direction);
+    FolderTexts folders = rows.AddFolderTexts(parts.sourceFolder, parts.targetFolder);
+    CFileItem* item = rows.NewFileItem(folders, parts.folderRow ? "" : parts.source,
+                                       parts.folderRow ? "" : parts.target, parts.direction);
     const int row = rows.InsertRow();
     rows.SetItemData(row, item);
-    item->m_bFolderRow = spec.folderRow ? 1 : 0;
-    if (spec.sourceDate && !spec.folderRow)
+    item->m_bFolderRow = parts.folderRow ? 1 : 0;
+    if (parts.sourceDate && !parts.folderRow)
         item->m_strSourceDate.value = kTime;
-    if (spec.targetDate && !spec.folderRow)
+    if (parts.targetDate && !parts.folderRow)
         item->m_strTargetDate.value = kTime;
-    rows.SetTagMark(row, spec.tag);
+    rows.SetTagMark(row, parts.tag);
     FileList().UpdateRows();
     return row;
 }
@@ -167,10 +167,10 @@ TEST(FileListDrawing, AFileRowShowsItsDirectionInItsColoursIconAndTagBox) {
         {"the same", DIR_NONE, TAG_NONE, kDark, kBlue, "compare-equal"},
     };
     for (const auto& c : cases) {
-        RowSpec spec;
-        spec.direction = c.direction;
-        spec.tag = c.tag;
-        const wxImage image = DrawRow(AddRow(spec));
+        RowParts parts;
+        parts.direction = c.direction;
+        parts.tag = c.tag;
+        const wxImage image = DrawRow(AddRow(parts));
         for (int nameLeft : {L + 40, L + w0 + w1 + w2 + w3}) {
             EXPECT_TRUE(AnyPixel(image, nameLeft, nameLeft + 100, c.text)) << c.name << " at " << nameLeft;
             EXPECT_FALSE(AnyPixel(image, nameLeft, nameLeft + 100, c.notText))
@@ -187,11 +187,11 @@ TEST(FileListDrawing, AFileRowShowsItsDirectionInItsColoursIconAndTagBox) {
 
 TEST(FileListDrawing, AFolderRowIsARaisedBandWithoutTagBoxOrArrow) {
     StartEmptyList();
-    RowSpec spec;
-    spec.folderRow = true;
-    spec.direction = DIR_TO_TARGET;
-    spec.tag = TAG_ON;
-    const wxImage image = DrawRow(AddRow(spec));
+    RowParts parts;
+    parts.folderRow = true;
+    parts.direction = DIR_TO_TARGET;
+    parts.tag = TAG_ON;
+    const wxImage image = DrawRow(AddRow(parts));
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     const int h = image.GetHeight();
     EXPECT_TRUE(IsColour(image, kRight - 5, h / 2, face));
@@ -207,10 +207,10 @@ TEST(FileListDrawing, SuppressIconsLeavesTheFileIconAreaEmpty) {
     StartEmptyList();
     TestTree tree;
     tree.file("src/notes.txt", kTime, 0, "plain text\n");
-    RowSpec spec;
-    spec.source = spec.target = "notes.txt";
-    spec.sourceFolder = tree.path("src");
-    const int row = AddRow(spec);
+    RowParts parts;
+    parts.source = parts.target = "notes.txt";
+    parts.sourceFolder = tree.path("src");
+    const int row = AddRow(parts);
     FileList().m_bSuppressIcons = 1;
     EXPECT_TRUE(AllColour(DrawRow(row), L + 20, L + 36, *wxWHITE));
     if (!GetFileIcon(tree.path("src"), "notes.txt").IsOk())
@@ -223,7 +223,7 @@ TEST(FileListDrawing, TheCurrentCellIsHighlightedOnItsSideOnly) {
     StartEmptyList();
     const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     CFileListCtrl& list = FileList();
-    const int row = AddRow(RowSpec{});
+    const int row = AddRow(RowParts{});
     list.m_nCurrentRow = row;
     list.m_bSourceSide = 1;
     wxImage image = DrawRow(row);
@@ -250,7 +250,7 @@ TEST(FileListDrawing, TheCurrentCellIsHighlightedOnItsSideOnly) {
     UseDefaultColumnWidths();
 
     // A folder row's source folder runs on past the highlight in its own colour, not in the highlight's.
-    RowSpec folder;
+    RowParts folder;
     folder.folderRow = true;
     folder.sourceFolder = "/" + std::string(80, 'M');
     const int folderRow = AddRow(folder);
@@ -267,14 +267,14 @@ TEST(FileListDrawing, ALongTextIsCutWhereTheNextPartOfTheRowBegins) {
         const char* name;
         int column;
         int narrowWidth;
-        std::function<void(RowSpec&)> lengthen;
+        std::function<void(RowParts&)> lengthen;
         int cutAt;
     } cases[] = {
-        {"the source name", -1, 0, [&](RowSpec& s) { s.source = longName; }, L + w0},
-        {"the source date", 1, 40, [](RowSpec& s) { s.sourceDate = true; }, L + w0 + 40},
-        {"the target date", 3, 40, [](RowSpec& s) { s.targetDate = true; }, L + w0 + w1 + w2 + 40},
+        {"the source name", -1, 0, [&](RowParts& s) { s.source = longName; }, L + w0},
+        {"the source date", 1, 40, [](RowParts& s) { s.sourceDate = true; }, L + w0 + 40},
+        {"the target date", 3, 40, [](RowParts& s) { s.targetDate = true; }, L + w0 + w1 + w2 + 40},
         {"a folder row's source folder", -1, 0,
-         [&](RowSpec& s) {
+         [&](RowParts& s) {
              s.folderRow = true;
              s.sourceFolder = "/" + longName + "/" + longName;
          },
@@ -284,15 +284,15 @@ TEST(FileListDrawing, ALongTextIsCutWhereTheNextPartOfTheRowBegins) {
         UseDefaultColumnWidths();
         if (c.column >= 0)
             FileList().SetColumnWidth(c.column, c.narrowWidth);
-        RowSpec shortSpec;
-        shortSpec.direction = DIR_TO_TARGET;
-        shortSpec.sourceDate = shortSpec.targetDate = false;
-        RowSpec longSpec = shortSpec;
-        c.lengthen(longSpec);
-        if (longSpec.folderRow)
-            shortSpec.folderRow = true;
-        const wxImage shorter = DrawRow(AddRow(shortSpec));
-        const wxImage longer = DrawRow(AddRow(longSpec));
+        RowParts shortParts;
+        shortParts.direction = DIR_TO_TARGET;
+        shortParts.sourceDate = shortParts.targetDate = false;
+        RowParts longParts = shortParts;
+        c.lengthen(longParts);
+        if (longParts.folderRow)
+            shortParts.folderRow = true;
+        const wxImage shorter = DrawRow(AddRow(shortParts));
+        const wxImage longer = DrawRow(AddRow(longParts));
         EXPECT_FALSE(SameFrom(shorter, longer, L)) << c.name << " was not drawn";
         EXPECT_TRUE(SameFrom(shorter, longer, c.cutAt)) << c.name << " runs on past x " << c.cutAt;
     }
