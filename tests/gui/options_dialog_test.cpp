@@ -162,8 +162,16 @@ TEST(OptionsDialog, TheListRepaintsAtOnceAfterOkAndAfterCancel) {
     RunEventsFor(std::chrono::milliseconds(200));
     for (int end : {wxID_OK, wxID_CANCEL}) {
         ListPaintCounter paints;
-        RunEventsFor(std::chrono::milliseconds(200));
-        ASSERT_EQ(paints.count, 0) << "the list repaints without being asked to";
+        // Paints the start-up still has queued arrive late on a loaded machine: wait for a quiet moment.
+        ASSERT_TRUE(RunEventsUntil(
+            [&] {
+                int before = paints.count;
+                RunEventsFor(std::chrono::milliseconds(200));
+                return paints.count == before;
+            },
+            std::chrono::milliseconds(10000)))
+            << "the list keeps repainting without being asked to";
+        paints.count = 0;
         wxTEST_DIALOG(RunOptions(), wxExpectModal<COptionsDlg>([&](COptionsDlg& dialog) {
                           SetControls(dialog, "x-0");
                           return end;

@@ -82,7 +82,9 @@ constexpr int kSvgWidth = 827;
 constexpr int kSvgHeight = kSvgWidth * kPaperHeightMM / kPaperWidthMM;
 
 std::vector<PrintedLine> PrintedLines(ReportPrintout& printout, int page) {
-    const std::string path = (std::filesystem::temp_directory_path() / "quendril-report-page.svg").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quendril-report-page-" + std::to_string(getpid()) + ".svg"))
+                                 .string();
     {
         wxSVGFileDC dc(path, kSvgWidth, kSvgHeight, 100);
         SetUpA4(printout);
