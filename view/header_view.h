@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operations/command_states.h"
+
 #include <cstdint>
 #include <wx/docview.h>
 
@@ -58,6 +60,8 @@ public:
     // The window is going away: a running comparison stops at its next pump point and the window closes
     // once it has unwound.
     void StopForClose() { m_bClosing = true; }
+    // The command flags, for the state rules.
+    CommandFlags Flags() const;
     // The texts of the status bar's three panes, brought up to date.
     void UpdateStatusPanes(wxStatusBar& status);
 

@@ -32,17 +32,6 @@ std::string FileSystemText(const wxString& text) {
     return bytes ? std::string(bytes.data()) : std::string();
 }
 
-CommandFlags FlagsOf(const CHeaderView& view) {
-    CommandFlags flags;
-    flags.m_bCanCompare = view.m_bCanCompare;
-    flags.m_bCanStop = view.m_bCanStop;
-    flags.m_bCanSynchronize = view.m_bCanSynchronize;
-    flags.m_bComparing = view.m_bComparing;
-    flags.m_bCanTagAll = view.m_bCanTagAll;
-    flags.m_bCanUntagAll = view.m_bCanUntagAll;
-    return flags;
-}
-
 void SetPaneText(wxStatusBar& status, int pane, const std::string& text) {
     wxString shown = wxString::FromUTF8(text);
     if (status.GetStatusText(pane) != shown)
@@ -50,6 +39,17 @@ void SetPaneText(wxStatusBar& status, int pane, const std::string& text) {
 }
 
 } // namespace
+
+CommandFlags CHeaderView::Flags() const {
+    CommandFlags flags;
+    flags.m_bCanCompare = m_bCanCompare;
+    flags.m_bCanStop = m_bCanStop;
+    flags.m_bCanSynchronize = m_bCanSynchronize;
+    flags.m_bComparing = m_bComparing;
+    flags.m_bCanTagAll = m_bCanTagAll;
+    flags.m_bCanUntagAll = m_bCanUntagAll;
+    return flags;
+}
 
 bool CHeaderView::AnswersCommand(int id) {
     return std::find(std::begin(kAnsweredCommands), std::end(kAnsweredCommands), id) !=
@@ -76,7 +76,7 @@ void CHeaderView::BindCommands() {
 }
 
 void CHeaderView::OnUpdateCommand(wxUpdateUIEvent& event) {
-    const CommandFlags flags = FlagsOf(*this);
+    const CommandFlags flags = Flags();
     switch (event.GetId()) {
     case ID_FILE_NEW:
         event.Enable(CanCompareFolders(flags));

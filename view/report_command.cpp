@@ -24,12 +24,5 @@ void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
 }
 
 bool CanShowReportPreview(const CHeaderView& view) {
-    CommandFlags flags;
-    flags.m_bCanCompare = view.m_bCanCompare;
-    flags.m_bCanStop = view.m_bCanStop;
-    flags.m_bCanSynchronize = view.m_bCanSynchronize;
-    flags.m_bComparing = view.m_bComparing;
-    flags.m_bCanTagAll = view.m_bCanTagAll;
-    flags.m_bCanUntagAll = view.m_bCanUntagAll;
-    return CanPrintPreview(flags);
+    return CanPrintPreview(view.Flags());
 }

@@ -1,49 +1,17 @@
 #include "tests/gui/compare_fixture.h"
 
+#include "tests/gui/recording_default_app.h"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
 #include <gtest/gtest.h>
 
-namespace {
-
-// A program of the test's own, registered in the test's data and configuration folders as the default
-// for plain text: it writes each path it is given as a line of a file.
-class TestTextOpener {
-public:
-    TestTextOpener() {
-        const std::filesystem::path data = std::getenv("XDG_DATA_HOME");
-        const std::filesystem::path config = std::getenv("XDG_CONFIG_HOME");
-        m_record = data / "opened-files.txt";
-        std::filesystem::create_directories(data / "applications");
-        const std::filesystem::path script = data / "record-path.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record.string() << "'\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        std::ofstream(data / "applications" / "quendril-test-opener.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" << script.string()
-            << " %f\nMimeType=text/plain;\n";
-        std::ofstream(config / "mimeapps.list")
-            << "[Default Applications]\ntext/plain=quendril-test-opener.desktop\n";
-        std::filesystem::remove(m_record);
-    }
-
-    std::vector<std::string> Opened() const {
-        std::vector<std::string> lines;
-        std::ifstream record(m_record);
-        for (std::string line; std::getline(record, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::filesystem::path m_record;
-};
-
-} // namespace
+namespace {} // namespace
 
 TEST(FileListOpen, ADoubleClickOrEnterOpensTheCurrentCellsFileAndNothingElse) {
-    TestTextOpener opener;
+    RecordingDefaultApp opener("text/plain", "%f");
     TestTree tree;
     tree.file("src/pair.txt", 1600000100, 0, "source text\n");
     tree.file("dst/pair.txt", 1600000000, 0, "target text\n");

@@ -7,10 +7,12 @@
 #include "view/file_list_ctrl.h"
 #include "view/header_view.h"
 
+#include "tests/gui/recording_default_app.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gio/gio.h>
+
 #include <gtest/gtest.h>
 #include <sstream>
 #include <wx/checkbox.h>
@@ -19,38 +21,6 @@
 #include <wx/uiaction.h>
 
 namespace {
-
-// A browser of the test's own, registered as the default program for HTML pages in the test's data and
-// configuration folders: it writes each address it is given as a line of a file.
-class TestBrowser {
-public:
-    TestBrowser() {
-        const std::filesystem::path data = std::getenv("XDG_DATA_HOME");
-        const std::filesystem::path config = std::getenv("XDG_CONFIG_HOME");
-        m_record = data / "opened.txt";
-        std::filesystem::create_directories(data / "applications");
-        const std::filesystem::path script = data / "record-address.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record.string() << "'\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        std::ofstream(data / "applications" / "quendril-test-browser.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << script.string()
-            << " %u\nMimeType=text/html;\n";
-        std::ofstream(config / "mimeapps.list")
-            << "[Default Applications]\ntext/html=quendril-test-browser.desktop\n";
-        std::filesystem::remove(m_record);
-    }
-
-    std::vector<std::string> Opened() const {
-        std::vector<std::string> lines;
-        std::ifstream record(m_record);
-        for (std::string line; std::getline(record, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::filesystem::path m_record;
-};
 
 // What the browser was given: the page's address, which GIO hands over as a local file's path.
 bool IsHelpPage(const std::string& opened) {
@@ -65,7 +35,7 @@ bool IsHelpPage(const std::string& opened) {
 } // namespace
 
 TEST(Help, IndexAndUsingHelpOpenTheHelpPageInTheDefaultBrowser) {
-    TestBrowser browser;
+    RecordingDefaultApp browser("text/html", "%u");
     ASSERT_TRUE(std::filesystem::exists(HelpPagePath()));
     SendCommand(ID_HELP_INDEX);
     ASSERT_TRUE(RunEventsUntil([&] { return browser.Opened().size() == 1; }, std::chrono::seconds(10)));
@@ -85,7 +55,7 @@ TEST(Help, EveryControlOfTheViewHasAHelpText) {
 }
 
 TEST(HelpKeys, F1OpensTheHelpPage) {
-    TestBrowser browser;
+    RecordingDefaultApp browser("text/html", "%u");
     MainView().m_pSourceBox->SetFocus();
     PressKey(WXK_F1);
     ASSERT_TRUE(RunEventsUntil([&] { return browser.Opened().size() == 1; }, std::chrono::seconds(10)));
