@@ -1,6 +1,7 @@
 #include "shell/help_page.h"
 
-#include <gio/gio.h>
+#include "platform/open_file.h"
+
 #include <initializer_list>
 #include <sys/stat.h>
 
@@ -12,12 +13,4 @@ const char* HelpPagePath() {
     return QUENDRIL_INSTALLED_HELP;
 }
 
-bool OpenHelpPage() {
-    // Opened through GIO with the page's URI: no shell and no command line are involved.
-    GFile* file = g_file_new_for_path(HelpPagePath());
-    char* uri = g_file_get_uri(file);
-    g_object_unref(file);
-    gboolean opened = g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
-    g_free(uri);
-    return opened;
-}
+bool OpenHelpPage() { return OpenWithDefaultApplication(HelpPagePath()); }
