@@ -159,7 +159,8 @@ bool CMainFrame::TryAfter(wxEvent& event) {
 }
 
 CHeaderView* CMainFrame::View() const {
-    return GetDocumentManager() ? wxDynamicCast(GetDocumentManager()->GetCurrentView(), CHeaderView) : nullptr;
+    return GetDocumentManager() ? wxDynamicCast(GetDocumentManager()->GetCurrentView(), CHeaderView)
+                                : nullptr;
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event) {
@@ -169,10 +170,15 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-    // A comparison in progress stops at its next pump point; the window closes once it has unwound.
-    if (CHeaderView* view = View(); view && view->IsRunning() && event.CanVeto()) {
+    // A comparison in progress stops at its next pump point; the window closes once it has unwound. Even
+    // a close that cannot be refused waits for that moment (the window is hidden at once), because the run
+    // is on the stack and still uses the view and its list.
+    if (CHeaderView* view = View(); view && view->IsRunning()) {
         view->StopForClose();
-        event.Veto();
+        if (event.CanVeto())
+            event.Veto();
+        else
+            Hide();
         return;
     }
     SaveBarState(*this, m_bars);

@@ -301,27 +301,43 @@ TEST(CompareCommand, EveryRunRecordsTheThreeTextsInTheirHistories) {
     EXPECT_EQ(ListRows().GetItemCount(), 0);
 }
 
-// Closing the window in the middle of a run stops the run, then closes the window as any close does.
-TEST(CompareClosing, ClosingDuringARunStopsItAndSavesTheSettings) {
-    if (!RunsAlone())
-        GTEST_SKIP() << "closes the program (ctest runs it alone)";
+// Closing the window in the middle of a run stops the run, then closes the window as any close does. A
+// close that cannot be refused hides the window and waits for the run in the same way.
+namespace {
+
+void CloseDuringARun(bool force) {
     TestTree tree;
     WriteNestedTree(tree);
-    bool closeVetoed = false;
+    bool closeWaited = false;
     int closes = 0;
     AtEveryPumpPoint close([&] {
         if (closes++ > 0)
             return;
         FileList().SetColumnWidth(4, 222);
-        MainFrame().Close();
-        closeVetoed = wxTheApp->GetTopWindow() != nullptr && MainView().IsRunning();
+        MainFrame().Close(force);
+        closeWaited = wxTheApp->GetTopWindow() != nullptr && MainView().IsRunning() &&
+                      MainView().m_pFileList != nullptr && MainFrame().IsShown() == !force;
     });
     CompareFolders(tree.path("src"), tree.path("dst"), true, "g* f*");
-    EXPECT_TRUE(closeVetoed) << "the window must wait for the run to unwind";
+    EXPECT_TRUE(closeWaited) << "the window must wait for the run to unwind";
     ASSERT_TRUE(RunEventsUntil([] { return wxTheApp->GetTopWindow() == nullptr; })) << "the window stayed";
 
     EXPECT_EQ(CRegistryKey(SettingsKeys::ColumnWidths).ReadDword(ColumnWidthValueName(4)), 222u);
     EXPECT_EQ(StoredHistoryTop(SettingsKeys::SourceHistory), tree.path("src"));
     EXPECT_EQ(StoredHistoryTop(SettingsKeys::FileTypesHistory), "g* f*");
     EXPECT_EQ(ReadSetting(BarStateSettings::StatusBarVisible), 1u) << "the bars were not saved";
+}
+
+} // namespace
+
+TEST(CompareClosing, ClosingDuringARunStopsItAndSavesTheSettings) {
+    if (!RunsAlone())
+        GTEST_SKIP() << "closes the program (ctest runs it alone)";
+    CloseDuringARun(false);
+}
+
+TEST(CompareClosing, AForcedCloseDuringARunWaitsForTheRunToo) {
+    if (!RunsAlone())
+        GTEST_SKIP() << "closes the program (ctest runs it alone)";
+    CloseDuringARun(true);
 }
