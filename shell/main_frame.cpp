@@ -159,7 +159,7 @@ bool CMainFrame::TryAfter(wxEvent& event) {
 }
 
 CHeaderView* CMainFrame::View() const {
-    return GetDocumentManager() ? wxDynamicCast(GetDocumentManager()->GetCurrentView(), CHeaderView)
+    return GetDocumentManager() ? wxDynamicCast(GetDocumentManager()->GetAnyUsableView(), CHeaderView)
                                 : nullptr;
 }
 

@@ -16,7 +16,7 @@ CMainFrame& MainFrame() {
 }
 
 CHeaderView& MainView() {
-    return *wxDynamicCast(MainFrame().GetDocumentManager()->GetCurrentView(), CHeaderView);
+    return *wxDynamicCast(MainFrame().GetDocumentManager()->GetAnyUsableView(), CHeaderView);
 }
 
 bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

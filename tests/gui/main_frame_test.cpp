@@ -30,3 +30,15 @@ TEST(MainFrame, MenuItemsKeepTheirStatesOrFollowTheirRules) {
     EXPECT_TRUE(MenuItemEnabled(ID_STOP_COMPARE));
     MainView().m_bCanStop = 0;
 }
+
+// Without a window manager the window is never activated, so the document manager has no current view;
+// the idle read-outs must reach the view all the same.
+TEST(MainFrame, StatusPanesFollowTheViewOfAWindowNeverActivated) {
+    CHeaderView& view = MainView();
+    MainFrame().GetDocumentManager()->ActivateView(&view, false);
+    MainFrame().m_wndStatusBar->SetStatusText("stale", 0);
+    EXPECT_TRUE(RunEventsUntil(
+        [] { return MainFrame().m_wndStatusBar->GetStatusText(0) == "0 of 0 file(s) selected"; }))
+        << "pane 0 shows " << MainFrame().m_wndStatusBar->GetStatusText(0);
+    MainFrame().GetDocumentManager()->ActivateView(&view, true);
+}
