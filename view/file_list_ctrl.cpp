@@ -6,6 +6,7 @@
 #include "resources/icons.h"
 #include "view/file_icons.h"
 #include "view/file_list_header.h"
+#include "view/shown_text.h"
 
 #include <gtk/gtk.h>
 #include <wx/dcbuffer.h>
@@ -40,12 +41,6 @@ void FillSpan(wxDC& dc, RowSpan span, int top, int height, const wxColour& colou
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(colour));
     dc.DrawRectangle(span.left, top, span.right - span.left, height);
-}
-
-wxString Shown(std::string_view bytes) {
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    // Names that are not UTF-8 are shown byte by byte rather than not at all.
-    return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
 }
 
 } // namespace
@@ -254,7 +249,8 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     dc.SetTextForeground(text);
 
     // The first text ends where the source date begins (on a folder row, where the last column begins).
-    const wxString first = Shown(folderRow ? item->m_strSourceFolder.view() : item->m_strSourceName.view());
+    const wxString first =
+        ShownText(folderRow ? item->m_strSourceFolder.view() : item->m_strSourceName.view());
     const int firstEnd = folderRow ? geometry.lastText.left : geometry.sourceDate.left;
     const int x = geometry.firstText.left;
     if (current && m_bSourceSide) {
@@ -281,7 +277,7 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
         FillSpan(dc, geometry.lastText, T, height, highlight);
         dc.SetTextForeground(highlightText);
     }
-    DrawCellText(dc, Shown(folderRow ? item->m_strTargetFolder.view() : item->m_strTargetName.view()),
+    DrawCellText(dc, ShownText(folderRow ? item->m_strTargetFolder.view() : item->m_strTargetName.view()),
                  geometry.lastText.left, textTop, geometry.lastText, height);
 }
 

@@ -2,6 +2,7 @@
 
 #include "compare/file_row_store.h"
 #include "view/report_lines.h"
+#include "view/shown_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +22,6 @@ const wxSize kA4MM(210, 297);
 // margins: source name, source date, mark, target date, target name.
 constexpr double kColumnEdge[] = {0, 0.25, 0.46, 0.54, 0.75, 1.0};
 constexpr double kColumnGap = 0.01;
-
-// Names that are not UTF-8 are printed byte by byte rather than not at all.
-wxString Printed(const std::string& bytes) {
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
-}
 
 // Millimetres on the page to device units of the DC.
 class PageScale {
@@ -146,15 +141,15 @@ bool ReportPrintout::OnPrintPage(int page) {
         if (item && item->m_bFolderRow) {
             // A folder row's two folders each take their side's name and date columns.
             dc->SetFont(folderFont);
-            DrawFitted(*dc, Printed(line[0]), columnX[0], y, columnX[2] - columnX[0] - gap, true);
-            DrawFitted(*dc, Printed(line[4]), columnX[3], y, columnX[5] - columnX[3], true);
+            DrawFitted(*dc, ShownText(line[0]), columnX[0], y, columnX[2] - columnX[0] - gap, true);
+            DrawFitted(*dc, ShownText(line[4]), columnX[3], y, columnX[5] - columnX[3], true);
             continue;
         }
         dc->SetFont(fileFont);
         for (int column : {0, 1, 3, 4})
-            DrawFitted(*dc, Printed(line[column]), columnX[column], y,
+            DrawFitted(*dc, ShownText(line[column]), columnX[column], y,
                        columnX[column + 1] - columnX[column] - (column == 4 ? 0 : gap));
-        const wxString mark = Printed(line[2]);
+        const wxString mark = ShownText(line[2]);
         const int markX = (columnX[2] + columnX[3] - dc->GetTextExtent(mark).x) / 2;
         dc->DrawText(mark, markX, y);
     }

@@ -3,17 +3,12 @@
 #include "view/file_list_ctrl.h"
 #include "view/header_view.h"
 #include "view/message_pump.h"
+#include "view/shown_text.h"
 
 #include <chrono>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
-
-namespace {
-wxString Shown(std::string_view bytes) {
-    return wxString::FromUTF8(bytes.data(), bytes.size());
-}
-} // namespace
 
 bool ViewCompareHost::IsComparing() const {
     return m_view.m_bComparing != 0;
@@ -25,10 +20,10 @@ bool ViewCompareHost::IsRecurseChecked() const {
     return m_view.m_pRecurseCheck->GetValue();
 }
 void ViewCompareHost::ShowSourceStatus(std::string_view folder) {
-    m_view.m_pSourceStatus->SetLabel(Shown(folder));
+    m_view.m_pSourceStatus->SetLabel(ShownText(folder));
 }
 void ViewCompareHost::ShowTargetStatus(std::string_view folder) {
-    m_view.m_pTargetStatus->SetLabel(Shown(folder));
+    m_view.m_pTargetStatus->SetLabel(ShownText(folder));
 }
 FileRowStore& ViewCompareHost::Rows() {
     return m_view.m_pFileList->Rows();
