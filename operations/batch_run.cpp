@@ -4,21 +4,21 @@
 #include "operations/sync_plan.h"
 
 void CopyTaggedRows(const FileRowStore& rows, bool toTarget, bool confirmOverwrites, bool confirmNewFolders,
-                    FileOperationRunner& runner, CopyReports& reports) {
+                    FileOperationRunner& runner, BatchHost& host) {
     BatchPlanner planner =
         BatchPlanner::Copy(rows, toTarget, CopyFlags(confirmOverwrites, confirmNewFolders));
-    for (PlannedBatch batch; planner.Next(batch);) {
+    for (PlannedBatch batch; !host.IsClosing() && planner.Next(batch);) {
         if (batch.noDestination)
-            reports.ReportNoDestination();
+            host.ReportNoDestination();
         else if (runner.Run(batch.request).aborted)
-            reports.ReportAborted();
+            host.ReportAborted();
     }
 }
 
 void DeleteTaggedRows(const FileRowStore& rows, bool fromSource, bool confirmDeletions,
-                      FileOperationRunner& runner) {
+                      FileOperationRunner& runner, BatchHost& host) {
     BatchPlanner planner = BatchPlanner::Delete(rows, fromSource, DeleteFlags(confirmDeletions));
-    for (PlannedBatch batch; planner.Next(batch);) {
+    for (PlannedBatch batch; !host.IsClosing() && planner.Next(batch);) {
         if (runner.Run(batch.request).aborted && batch.keyChanged)
             return;
     }

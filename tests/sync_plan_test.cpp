@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -197,11 +198,19 @@ private:
     std::set<int> m_aborting;
 };
 
-class RecordingReports : public CopyReports {
+// Records the reports; says the window is closing once the runner has run closeAfter requests.
+class RecordingHost : public BatchHost {
 public:
+    explicit RecordingHost(const RecordingRunner& runner, std::size_t closeAfter = SIZE_MAX)
+        : m_runner(runner), m_nCloseAfter(closeAfter) {}
     void ReportAborted() override { reports += "aborted;"; }
     void ReportNoDestination() override { reports += "no destination;"; }
+    bool IsClosing() override { return m_runner.requests.size() >= m_nCloseAfter; }
     std::string reports;
+
+private:
+    const RecordingRunner& m_runner;
+    std::size_t m_nCloseAfter;
 };
 
 TEST(SyncPlan, EveryAbortedCopyIsReportedAndTheRestStillRun) {
@@ -213,10 +222,10 @@ TEST(SyncPlan, EveryAbortedCopyIsReportedAndTheRestStillRun) {
         FileRowStore rows;
         Fill(rows, kThreeFolders);
         RecordingRunner runner(c.aborting);
-        RecordingReports reports;
-        CopyTaggedRows(rows, true, true, true, runner, reports);
+        RecordingHost host(runner);
+        CopyTaggedRows(rows, true, true, true, runner, host);
         EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/a/3", "/s/b/4"}));
-        EXPECT_EQ(reports.reports, c.reports);
+        EXPECT_EQ(host.reports, c.reports);
     }
 }
 
@@ -226,10 +235,10 @@ TEST(SyncPlan, ACopyWithoutDestinationIsReportedAndNotRun) {
                 {"/s", "2", "", "", DIR_TO_TARGET},
                 {"/s", "3", "/t/a", "", DIR_TO_TARGET}});
     RecordingRunner runner;
-    RecordingReports reports;
-    CopyTaggedRows(rows, true, false, false, runner, reports);
+    RecordingHost host(runner);
+    CopyTaggedRows(rows, true, false, false, runner, host);
     EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/3"}));
-    EXPECT_EQ(reports.reports, "no destination;");
+    EXPECT_EQ(host.reports, "no destination;");
 }
 
 TEST(SyncPlan, AnAbortedDeleteBatchWithRowsAfterItEndsTheSide) {
@@ -246,8 +255,23 @@ TEST(SyncPlan, AnAbortedDeleteBatchWithRowsAfterItEndsTheSide) {
         FileRowStore rows;
         Fill(rows, kThreeFolders);
         RecordingRunner runner(c.aborting);
-        DeleteTaggedRows(rows, true, false, runner);
+        RecordingHost host(runner);
+        DeleteTaggedRows(rows, true, false, runner, host);
         EXPECT_EQ(runner.requests, c.requests);
+    }
+}
+
+TEST(SyncPlan, NoRequestStartsOnceTheWindowIsClosing) {
+    FileRowStore rows;
+    Fill(rows, kThreeFolders);
+    for (bool copy : {true, false}) {
+        RecordingRunner runner;
+        RecordingHost host(runner, 1);
+        if (copy)
+            CopyTaggedRows(rows, true, true, true, runner, host);
+        else
+            DeleteTaggedRows(rows, true, true, runner, host);
+        EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1"})) << (copy ? "copy" : "delete");
     }
 }
 
