@@ -1,5 +1,6 @@
 #include "view/header_view.h"
 
+#include "operations/file_operation_runner.h"
 #include "settings/history_combo.h"
 #include "settings/registry_key.h"
 #include "settings/settings_layout.h"
@@ -24,9 +25,17 @@ namespace {
 
 const char* const kColumnHeadings[kColumnCount] = {"Name", "Modified", "=", "Modified", "Name"};
 
+// Until the main window has a file-operation service, every request is refused.
+class NoFileOperations : public FileOperationRunner {
+public:
+    FileOperationResult Run(const FileOperationRequest&) override { return {true}; }
+};
+
 } // namespace
 
-CHeaderView::CHeaderView() { BindCommands(); }
+CHeaderView::CHeaderView() {
+    BindCommands();
+}
 
 bool CHeaderView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
@@ -138,6 +147,11 @@ void CHeaderView::LayOutControls() {
 
 void CHeaderView::OnDraw(wxDC*) {}
 
+FileOperationRunner& CHeaderView::FileOperations() {
+    static NoFileOperations none;
+    return m_pFileOperations ? *m_pFileOperations : none;
+}
+
 void CHeaderView::OnBrowse(wxCommandEvent& event) {
     bool source = event.GetId() == IDC_BROWSE_SOURCE;
     CHistoryCombo* box = source ? m_pSourceBox : m_pTargetBox;
@@ -173,4 +187,3 @@ bool CHeaderView::OnClose(bool deleteWindow) {
     }
     return true;
 }
-

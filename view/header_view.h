@@ -7,6 +7,7 @@
 
 class CFileListCtrl;
 class CHistoryCombo;
+class FileOperationRunner;
 class EllipsisButton;
 class wxCheckBox;
 class wxFont;
@@ -55,8 +56,12 @@ public:
 
     // One comparison run of the three texts: the rows, the counters and the command flags are rebuilt.
     void CompareFolders(const wxString& source, const wxString& target, const wxString& filter);
-    // True while a comparison runs.
+    // True while a comparison or the file operations of a command run.
     bool IsRunning() const { return m_bRunning; }
+    // The file operations of a command start and end: a close of the window asked for meanwhile waits for
+    // the end, and goes ahead then.
+    void BeginRun() { m_bRunning = true; }
+    void EndRun();
     // The window is going away: a running comparison stops at its next pump point and the window closes
     // once it has unwound.
     void StopForClose() { m_bClosing = true; }
@@ -67,6 +72,15 @@ public:
 
     bool m_bClosing = false;
 
+    // Where Synchronize Folders and Delete Tagged Files send their requests: the main window's runner, or
+    // the one set here (tests record the requests); nullptr restores the main window's.
+    void SetFileOperationRunner(FileOperationRunner* runner) { m_pFileOperations = runner; }
+    FileOperationRunner& FileOperations();
+
+    // The copies of one direction and the deletions of one side, as the two commands run them.
+    void CopyTaggedFiles(bool toTarget, bool confirmOverwrites, bool confirmNewFolders);
+    void DeleteTaggedFiles(bool fromSource, bool confirmDeletions);
+
 private:
     void CreateControls();
     void OnBrowse(wxCommandEvent& event);
@@ -76,9 +90,12 @@ private:
     void OnTagCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnFileSave(wxCommandEvent& event);
+    void OnSynchronize(wxCommandEvent& event);
+    void OnDeleteTagged(wxCommandEvent& event);
     void EnableInputs(bool enable);
 
     bool m_bRunning = false;
+    FileOperationRunner* m_pFileOperations = nullptr;
 
     HeaderViewWindow* m_pWindow = nullptr;
 

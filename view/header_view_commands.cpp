@@ -62,6 +62,8 @@ void CHeaderView::BindCommands() {
     for (int id : {ID_TAG_ALL, ID_UNTAG_ALL, ID_TAG_UNMATCHED})
         Bind(wxEVT_MENU, &CHeaderView::OnTagCommand, this, id);
     Bind(wxEVT_MENU, &CHeaderView::OnFileSave, this, ID_FILE_SAVE);
+    Bind(wxEVT_MENU, &CHeaderView::OnSynchronize, this, ID_SYNCHRONIZE);
+    Bind(wxEVT_MENU, &CHeaderView::OnDeleteTagged, this, ID_DELETE_TAGGED);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsCommand(m_pWindow, *m_pFileList); },
         ID_TOOLS_OPTIONS);
@@ -71,7 +73,8 @@ void CHeaderView::BindCommands() {
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanShowReportPreview(*this)); },
         ID_FILE_PRINT_PREVIEW);
-    for (int id : {ID_FILE_NEW, ID_STOP_COMPARE, ID_SYNCHRONIZE, ID_TAG_ALL, ID_UNTAG_ALL, ID_FILE_PRINT})
+    for (int id : {ID_FILE_NEW, ID_STOP_COMPARE, ID_SYNCHRONIZE, ID_DELETE_TAGGED, ID_TAG_ALL, ID_UNTAG_ALL,
+                   ID_FILE_PRINT})
         Bind(wxEVT_UPDATE_UI, &CHeaderView::OnUpdateCommand, this, id);
 }
 
@@ -86,6 +89,9 @@ void CHeaderView::OnUpdateCommand(wxUpdateUIEvent& event) {
         break;
     case ID_SYNCHRONIZE:
         event.Enable(CanSynchronizeFolders(flags));
+        break;
+    case ID_DELETE_TAGGED:
+        event.Enable(CanDeleteTagged(flags));
         break;
     case ID_TAG_ALL:
         event.Enable(CanTagAll(flags));
@@ -177,6 +183,10 @@ void CHeaderView::CompareFolders(const wxString& source, const wxString& target,
     m_bCanCompare = 1;
     m_bCanStop = 0;
     m_bCanSynchronize = 1;
+    EndRun();
+}
+
+void CHeaderView::EndRun() {
     m_bRunning = false;
     if (m_bClosing) {
         // The window was closed during the run: close it now that the run has unwound.

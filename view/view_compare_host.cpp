@@ -3,11 +3,11 @@
 #include "view/file_list_ctrl.h"
 #include "view/header_view.h"
 #include "view/message_pump.h"
+#include "view/program_message.h"
 #include "view/shown_text.h"
 
 #include <chrono>
 #include <wx/checkbox.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
 bool ViewCompareHost::IsComparing() const {
@@ -42,5 +42,5 @@ void ViewCompareHost::PumpMessages() {
 }
 
 void ViewCompareHost::ReportInsertFailed() {
-    wxMessageBox("Insert Item FAILED!", "Quendril", wxOK | wxICON_EXCLAMATION, m_view.GetFrame());
+    ShowProgramMessage("Insert Item FAILED!", m_view.GetFrame());
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+class wxCheckBox;
+class wxDialog;
+
+// The "Confirm overwrites" / "Confirm deletions" box of both dialogs.
+inline constexpr int IDC_CONFIRM = 1005;
+
+// One check box of a confirmation dialog and the picture at its left.
+struct ConfirmRow {
+    const char* picture; // a resources/ picture name
+    int id;
+    const char* text; // empty where the caller sets it at run time
+};
+
+// Fills a confirmation dialog: group boxes without captions, one under the other, each holding its rows,
+// then OK and Cancel centred below. OK and Cancel come first in the tab order, then the check boxes in the
+// order given; OK is the default button and has the focus. Returns the check boxes in the order given.
+std::vector<wxCheckBox*> LayOutConfirmDialog(wxDialog& dialog,
+                                             std::initializer_list<std::initializer_list<ConfirmRow>> boxes);
+
+// Fits the dialog to its controls after their texts have changed and centres it on its parent again.
+void RefitConfirmDialog(wxDialog& dialog);
