@@ -1,0 +1,26 @@
+#include "platform/file_operation.h"
+
+#include "platform/copy_request.h"
+#include "platform/delete_request.h"
+#include "platform/file_operation_context.h"
+
+FileOperationResult RunFileOperation(const FileOperationRequest& request, FileOperationPrompts& prompts) {
+    try {
+        FileOperationContext context(request, prompts);
+        switch (request.operation) {
+        case FO_COPY:
+            RunCopyRequest(context);
+            break;
+        case FO_DELETE:
+            RunDeleteRequest(context);
+            break;
+        default:
+            context.MarkAborted();
+            break;
+        }
+        return context.Result();
+    } catch (...) {
+        // Out of memory: every temporary was removed on the way out; the request did not finish.
+        return {.aborted = true};
+    }
+}

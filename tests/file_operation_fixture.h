@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/file_operation.h"
+#include "tests/scripted_prompts.h"
+#include "tests/test_tree.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <vector>
+
+// Helpers of the file-operation tests: requests, file contents and folder listings on real trees.
+
+inline FileOperationRequest CopyRequest(std::vector<FileOperationItem> items, std::uint32_t flags) {
+    return {.operation = FO_COPY, .items = std::move(items), .destinationFolder = "/", .flags = flags};
+}
+
+inline FileOperationRequest DeleteRequest(const std::vector<std::string>& paths, std::uint32_t flags) {
+    FileOperationRequest request{.operation = FO_DELETE, .flags = flags};
+    for (const std::string& path : paths)
+        request.items.push_back({path, {}});
+    return request;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return in ? content.str() : "<missing>";
+}
+
+// Every name in a folder, hidden ones too, sorted.
+inline std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline struct stat StatOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+// The per-test Trash that the test main's XDG_DATA_HOME points at.
+inline std::string TrashFolder() {
+    return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+}
+
+// A small tmpfs mounted on a folder for the life of the object (needs root; Mounted() says whether it
+// worked). GIO counts such a mount as one without a Trash.
+class ScopedTmpfs {
+public:
+    ScopedTmpfs(const std::string& folder, const char* options) : m_folder(folder) {
+        m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~ScopedTmpfs() {
+        if (m_bMounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    bool Mounted() const { return m_bMounted; }
+
+private:
+    std::string m_folder;
+    bool m_bMounted = false;
+};
