@@ -1,0 +1,153 @@
+#include "platform/file_operation_dialogs.h"
+
+#include "platform/date_text.h"
+#include "platform/file_operation_progress_wnd.h"
+#include "platform/file_time.h"
+#include "platform/question_dialog.h"
+#include "settings/settings_layout.h"
+#include "view/message_pump.h"
+#include "view/shown_text.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+// How often the progress window's texts change at most; each change lays the window out again.
+constexpr std::chrono::milliseconds kShowInterval{100};
+
+const QuestionButton kYes{wxID_YES, "&Yes"};
+const QuestionButton kYesToAll{wxID_YESTOALL, "Yes to &All"};
+const QuestionButton kNo{wxID_NO, "&No"};
+const QuestionButton kCancel{wxID_CANCEL, "Cancel"};
+
+ConfirmAnswer ConfirmAnswerOf(int id) {
+    switch (id) {
+    case wxID_YES:
+        return ConfirmAnswer::Yes;
+    case wxID_YESTOALL:
+        return ConfirmAnswer::YesToAll;
+    case wxID_NO:
+        return ConfirmAnswer::No;
+    default:
+        return ConfirmAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+FileOperationDialogs::FileOperationDialogs(wxWindow* parent, int operation)
+    : m_pParent(parent), m_nOperation(operation), m_bLongDates(ReadSetting(OptionsSettings::LongDates) != 0),
+      m_started(Clock::now()) {}
+
+FileOperationDialogs::~FileOperationDialogs() {
+    m_pDisabler.reset();
+    if (m_pProgressWnd)
+        m_pProgressWnd->Destroy();
+}
+
+CFileOperationProgressWnd* FileOperationDialogs::ProgressWindow() const {
+    return m_pProgressWnd.get();
+}
+
+wxWindow* FileOperationDialogs::DialogParent() const {
+    return m_pProgressWnd ? static_cast<wxWindow*>(m_pProgressWnd.get()) : m_pParent.get();
+}
+
+bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
+    const Clock::time_point now = Clock::now();
+    if (!m_pProgressWnd) {
+        // A quick request never shows a window, and until one shows nothing else may run.
+        if (now - m_started < kProgressDelay)
+            return true;
+        m_pProgressWnd = new CFileOperationProgressWnd(m_pParent.get(), m_nOperation);
+        m_pProgressWnd->ShowProgress(progress);
+        m_pProgressWnd->Show();
+        m_pDisabler = std::make_unique<wxWindowDisabler>(m_pProgressWnd.get());
+        m_lastShown = now;
+    } else if (now - m_lastShown >= kShowInterval) {
+        m_pProgressWnd->ShowProgress(progress);
+        m_lastShown = now;
+    }
+    PumpMessages();
+    return m_pProgressWnd && !m_pProgressWnd->CancelRequested();
+}
+
+int FileOperationDialogs::Ask(CQuestionDlg& dialog) {
+    const Clock::time_point asked = Clock::now();
+    const int answer = dialog.ShowModal();
+    m_started += Clock::now() - asked;
+    return answer;
+}
+
+ConfirmAnswer FileOperationDialogs::AskConfirm(const wxArtID& icon, const wxString& message, int defaultId) {
+    CQuestionDlg dialog(DialogParent(), icon, message, {kYes, kYesToAll, kNo, kCancel}, defaultId,
+                        wxID_CANCEL);
+    return ConfirmAnswerOf(Ask(dialog));
+}
+
+wxString FileOperationDialogs::StampText(const FileStamp& stamp) const {
+    FileTimeConverter times;
+    wxString size = SizeText(stamp.size);
+    if (stamp.size >= 1024)
+        size += wxString::Format(" (%llu bytes)", (unsigned long long)stamp.size);
+    return wxString::FromUTF8(FormatFileTime(times.ValueOf(stamp.time), m_bLongDates)) + "    " + size;
+}
+
+ConfirmAnswer FileOperationDialogs::ConfirmReplace(const std::string& destination, const FileStamp& existing,
+                                                   const FileStamp& incoming) {
+    // Replacing cannot be undone from here, so Enter keeps the file.
+    CQuestionDlg dialog(DialogParent(), wxART_QUESTION,
+                        "Replace the file\n" + ShownText(destination) + "\nwith the new copy?",
+                        {kYes, kYesToAll, kNo, kCancel}, wxID_NO, wxID_CANCEL,
+                        {{"Existing file:", StampText(existing)}, {"New copy:", StampText(incoming)}});
+    return ConfirmAnswerOf(Ask(dialog));
+}
+
+ConfirmAnswer FileOperationDialogs::ConfirmNewFolder(const std::string& folder) {
+    return AskConfirm(wxART_QUESTION, "The folder\n" + ShownText(folder) + "\ndoes not exist. Create it?",
+                      wxID_YES);
+}
+
+bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
+    const wxString items = wxString::Format("%zu item%s", count, count == 1 ? "" : "s");
+    // Moving to the Trash can be undone; a permanent deletion cannot, so there Enter keeps the files.
+    CQuestionDlg dialog(DialogParent(), permanently ? wxART_WARNING : wxART_QUESTION,
+                        permanently ? "Permanently delete " + items + "?\nThey cannot be recovered."
+                                    : "Move " + items + " to the Trash?",
+                        {kYes, kNo}, permanently ? wxID_NO : wxID_YES, wxID_NO);
+    return Ask(dialog) == wxID_YES;
+}
+
+ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bool replacing) {
+    const wxString message =
+        "The file\n" + ShownText(path) +
+        "\nis on a file system that has no Trash, so it cannot be moved there" +
+        (replacing ? " before it is replaced.\nReplace it and delete the old file permanently?"
+                   : ".\nDelete it permanently?");
+    return AskConfirm(wxART_WARNING, message, wxID_NO);
+}
+
+void FileOperationDialogs::ReportNewerDestination(const std::string& destination, const FileStamp& existing,
+                                                  const FileStamp& incoming) {
+    CQuestionDlg dialog(DialogParent(), wxART_WARNING,
+                        "The file\n" + ShownText(destination) +
+                            "\nwas kept: it changed after the comparison and is now newer than the copy "
+                            "that would have replaced it.",
+                        {{wxID_OK, "OK"}}, wxID_OK, wxID_OK,
+                        {{"Kept file:", StampText(existing)}, {"Not copied:", StampText(incoming)}});
+    Ask(dialog);
+}
+
+ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std::string& reason) {
+    CQuestionDlg dialog(DialogParent(), wxART_ERROR,
+                        "There was a problem with\n" + ShownText(path) + "\n\n" + ShownText(reason),
+                        {{wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Skip"}, kCancel}, wxID_RETRY, wxID_CANCEL);
+    switch (Ask(dialog)) {
+    case wxID_RETRY:
+        return ErrorAnswer::Retry;
+    case wxID_IGNORE:
+        return ErrorAnswer::Skip;
+    default:
+        return ErrorAnswer::Cancel;
+    }
+}

@@ -1,0 +1,321 @@
+#include "platform/date_text.h"
+#include "platform/file_operation_dialogs.h"
+#include "platform/file_operation_progress_wnd.h"
+#include "platform/file_time.h"
+#include "platform/question_dialog.h"
+#include "shell/main_frame.h"
+#include "tests/gui/gui_test_support.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+// A question as the test answers it: the answer looks at the dialog and names the button chosen.
+template <> class wxExpectModal<CQuestionDlg> : public wxExpectModalBase<CQuestionDlg> {
+public:
+    explicit wxExpectModal(std::function<int(CQuestionDlg&)> answer) : m_answer(std::move(answer)) {}
+
+protected:
+    int OnInvoked(CQuestionDlg* dialog) const override { return m_answer(*dialog); }
+
+private:
+    std::function<int(CQuestionDlg&)> m_answer;
+};
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A prompt asked of the face, its answer as a number (the enum's value, or the boolean).
+using Prompt = std::function<int(FileOperationDialogs&)>;
+
+const FileStamp kOlder{{1700000000, 0}, 1536};
+const FileStamp kNewer{{1700003600, 0}, 10};
+
+const Prompt kReplace = [](FileOperationDialogs& d) {
+    return int(d.ConfirmReplace("/data/dst/report\xff.txt", kOlder, kNewer));
+};
+const Prompt kNewFolder = [](FileOperationDialogs& d) {
+    return int(d.ConfirmNewFolder("/data/dst/new sub"));
+};
+const Prompt kPermanentDelete = [](FileOperationDialogs& d) {
+    return int(d.ConfirmPermanent("/mnt/usb/old.txt", false));
+};
+const Prompt kPermanentReplace = [](FileOperationDialogs& d) {
+    return int(d.ConfirmPermanent("/mnt/usb/old.txt", true));
+};
+const Prompt kTrash = [](FileOperationDialogs& d) { return int(d.ConfirmDelete(3, false)); };
+const Prompt kDeleteForGood = [](FileOperationDialogs& d) { return int(d.ConfirmDelete(1, true)); };
+const Prompt kError = [](FileOperationDialogs& d) {
+    return int(d.ReportError("/data/dst/locked.txt", "Permission denied"));
+};
+const Prompt kKeptNewer = [](FileOperationDialogs& d) {
+    d.ReportNewerDestination("/data/dst/changed.txt", kNewer, kOlder);
+    return 0;
+};
+
+constexpr int Yes = int(ConfirmAnswer::Yes), YesToAll = int(ConfirmAnswer::YesToAll),
+              No = int(ConfirmAnswer::No), Cancel = int(ConfirmAnswer::Cancel);
+constexpr int Retry = int(ErrorAnswer::Retry), Skip = int(ErrorAnswer::Skip), Stop = int(ErrorAnswer::Cancel);
+
+// What a question looked like when it was asked.
+struct Asked {
+    wxString message;
+    std::vector<int> buttons;
+    int defaultId = wxID_NONE;
+    int escapeId = wxID_NONE;
+    wxString title;
+    std::vector<QuestionDetail> details;
+};
+
+Asked AskAndAnswer(const Prompt& prompt, int button, int& answer) {
+    Asked asked;
+    FileOperationDialogs dialogs(&MainFrame());
+    wxTEST_DIALOG(answer = prompt(dialogs), wxExpectModal<CQuestionDlg>([&](CQuestionDlg& dialog) {
+                      asked.message = dialog.Message();
+                      asked.defaultId = dialog.DefaultId();
+                      asked.escapeId = dialog.GetEscapeId();
+                      asked.title = dialog.GetTitle();
+                      asked.details = dialog.Details();
+                      for (wxWindow* child : dialog.GetChildren())
+                          if (wxDynamicCast(child, wxButton))
+                              asked.buttons.push_back(child->GetId());
+                      return button;
+                  }));
+    return asked;
+}
+
+const std::vector<int> kConfirmButtons{wxID_YES, wxID_YESTOALL, wxID_NO, wxID_CANCEL};
+
+} // namespace
+
+TEST(FileOperationDialogs, EachButtonGivesItsAnswer) {
+    const struct {
+        const char* what;
+        Prompt prompt;
+        std::vector<int> buttons;
+        std::vector<int> answers; // for each button in turn
+        int defaultId;
+        int escapeId;
+        const char* names; // in the message
+    } cases[] = {
+        {"replace",
+         kReplace,
+         kConfirmButtons,
+         {Yes, YesToAll, No, Cancel},
+         wxID_NO,
+         wxID_CANCEL,
+         "/data/dst/report\u00ff.txt"},
+        {"new folder",
+         kNewFolder,
+         kConfirmButtons,
+         {Yes, YesToAll, No, Cancel},
+         wxID_YES,
+         wxID_CANCEL,
+         "/data/dst/new sub"},
+        {"permanent delete",
+         kPermanentDelete,
+         kConfirmButtons,
+         {Yes, YesToAll, No, Cancel},
+         wxID_NO,
+         wxID_CANCEL,
+         "Delete it permanently?"},
+        {"permanent replace",
+         kPermanentReplace,
+         kConfirmButtons,
+         {Yes, YesToAll, No, Cancel},
+         wxID_NO,
+         wxID_CANCEL,
+         "delete the old file permanently?"},
+        {"trash", kTrash, {wxID_YES, wxID_NO}, {1, 0}, wxID_YES, wxID_NO, "Move 3 items to the Trash?"},
+        {"delete for good",
+         kDeleteForGood,
+         {wxID_YES, wxID_NO},
+         {1, 0},
+         wxID_NO,
+         wxID_NO,
+         "Permanently delete 1 item?"},
+        {"error",
+         kError,
+         {wxID_RETRY, wxID_IGNORE, wxID_CANCEL},
+         {Retry, Skip, Stop},
+         wxID_RETRY,
+         wxID_CANCEL,
+         "/data/dst/locked.txt\n\nPermission denied"},
+        {"newer", kKeptNewer, {wxID_OK}, {0}, wxID_OK, wxID_OK, "changed after the comparison"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t b = 0; b < c.buttons.size(); ++b) {
+            int answer = -1;
+            Asked asked = AskAndAnswer(c.prompt, c.buttons[b], answer);
+            EXPECT_EQ(answer, c.answers[b]) << c.what << ", button " << c.buttons[b];
+            EXPECT_EQ(asked.buttons, c.buttons) << c.what;
+            EXPECT_EQ(asked.defaultId, c.defaultId) << c.what;
+            EXPECT_EQ(asked.escapeId, c.escapeId) << c.what;
+            EXPECT_EQ(asked.title, "Quendril") << c.what;
+            EXPECT_TRUE(asked.message.Contains(wxString::FromUTF8(c.names)))
+                << c.what << ": " << asked.message;
+        }
+    }
+}
+
+TEST(FileOperationDialogs, BothCopiesAreShownWithDateAndSize) {
+    FileTimeConverter times;
+    const wxString older = wxString::FromUTF8(FormatFileTime(times.ValueOf(kOlder.time), false));
+    const wxString newer = wxString::FromUTF8(FormatFileTime(times.ValueOf(kNewer.time), false));
+    for (const Prompt& prompt : {kReplace, kKeptNewer}) {
+        int answer = -1;
+        Asked asked = AskAndAnswer(prompt, wxID_OK, answer);
+        ASSERT_EQ(asked.details.size(), 2u);
+        const bool replace = asked.message.StartsWith("Replace");
+        const QuestionDetail& existing = asked.details[0];
+        const QuestionDetail& incoming = asked.details[1];
+        EXPECT_EQ(existing.label, replace ? "Existing file:" : "Kept file:");
+        EXPECT_EQ(existing.value,
+                  (replace ? older : newer) + "    " + (replace ? "1.5 KB (1536 bytes)" : "10 B"));
+        EXPECT_EQ(incoming.label, replace ? "New copy:" : "Not copied:");
+        EXPECT_EQ(incoming.value,
+                  (replace ? newer : older) + "    " + (replace ? "10 B" : "1.5 KB (1536 bytes)"));
+    }
+}
+
+namespace {
+
+CQuestionDlg* ShownQuestion() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = wxDynamicCast(window, CQuestionDlg);
+            dialog && dialog->IsShownOnScreen() && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// Asks the prompt with its dialog really shown, and closes the dialog with a key (or, for 0, with the close
+// box). A dialog the key leaves open is ended with an identifier no button has.
+int AnswerWithKey(const Prompt& prompt, int key) {
+    bool closed = true;
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(RunEventsUntil([] { return ShownQuestion() != nullptr; }));
+        CQuestionDlg& dialog = *ShownQuestion();
+        wxUIActionSimulator simulator;
+        // Without a window manager the keyboard goes to the window under the pointer.
+        simulator.MouseMove(dialog.GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+        RunEventsFor(50ms);
+        if (key)
+            simulator.Char(key);
+        else
+            dialog.Close();
+        if (!RunEventsUntil([] { return ShownQuestion() == nullptr; }, 1000ms)) {
+            closed = false;
+            dialog.EndModal(wxID_NONE);
+        }
+    });
+    FileOperationDialogs dialogs(&MainFrame());
+    int answer = prompt(dialogs);
+    EXPECT_TRUE(closed) << "the key left the dialog open";
+    return answer;
+}
+
+} // namespace
+
+TEST(FileOperationDialogKeys, EnterChoosesTheDefaultEscapeAndTheCloseBoxCancel) {
+    const struct {
+        const char* what;
+        Prompt prompt;
+        int enter, escape;
+    } cases[] = {
+        {"replace", kReplace, No, Cancel},
+        {"new folder", kNewFolder, Yes, Cancel},
+        {"permanent", kPermanentReplace, No, Cancel},
+        {"trash", kTrash, 1, 0},
+        {"delete for good", kDeleteForGood, 0, 0},
+        {"error", kError, Retry, Stop},
+        {"newer", kKeptNewer, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnswerWithKey(c.prompt, WXK_RETURN), c.enter) << c.what;
+        EXPECT_EQ(AnswerWithKey(c.prompt, WXK_ESCAPE), c.escape) << c.what;
+        EXPECT_EQ(AnswerWithKey(c.prompt, 0), c.escape) << c.what << ", close box";
+    }
+}
+
+namespace {
+
+FileOperationProgress Step(std::uint64_t file) {
+    return {"/data/src/sub/file" + std::to_string(file) + ".bin", file, 5, file * 1024, 5 * 1024};
+}
+
+// Reports progress every 20 ms for the given time; false when a report was answered with false.
+bool ReportFor(FileOperationDialogs& dialogs, std::chrono::milliseconds duration, std::uint64_t file = 1) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!dialogs.Progress(Step(file)))
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(FileOperationDialogs, ProgressWindowComesUpAfterHalfASecondAndDisablesTheMainWindow) {
+    wxWeakRef<CFileOperationProgressWnd> shown;
+    {
+        FileOperationDialogs dialogs(&MainFrame());
+        EXPECT_TRUE(ReportFor(dialogs, 350ms));
+        EXPECT_EQ(dialogs.ProgressWindow(), nullptr) << "shown for a quick request";
+        EXPECT_TRUE(MainFrame().IsEnabled());
+
+        EXPECT_TRUE(ReportFor(dialogs, 250ms, 2));
+        shown = dialogs.ProgressWindow();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->IsShown());
+        EXPECT_FALSE(MainFrame().IsEnabled()) << "the main window takes commands during the request";
+        EXPECT_EQ(shown->FileText(), "file2.bin\nin /data/src/sub");
+        EXPECT_EQ(shown->CountText(), "2 of 5 files");
+        EXPECT_EQ(shown->BytesText(), "2.0 KB of 5.0 KB");
+    }
+    EXPECT_TRUE(MainFrame().IsEnabled());
+    EXPECT_TRUE(RunEventsUntil([&] { return !shown; })) << "the progress window outlives the request";
+}
+
+TEST(FileOperationDialogs, TimeSpentAnsweringDoesNotBringUpTheProgressWindow) {
+    FileOperationDialogs dialogs(&MainFrame());
+    EXPECT_TRUE(dialogs.Progress(Step(0)));
+    wxTEST_DIALOG(dialogs.ConfirmNewFolder("/data/dst/sub"), wxExpectModal<CQuestionDlg>([](CQuestionDlg&) {
+                      std::this_thread::sleep_for(600ms);
+                      return wxID_YES;
+                  }));
+    EXPECT_TRUE(ReportFor(dialogs, 100ms));
+    EXPECT_EQ(dialogs.ProgressWindow(), nullptr);
+}
+
+TEST(FileOperationDialogs, CancelAndTheCloseBoxStopTheRequestAtTheNextReport) {
+    const struct {
+        const char* what;
+        std::function<void(CFileOperationProgressWnd&)> cancel;
+    } cases[] = {
+        {"Cancel",
+         [](CFileOperationProgressWnd& window) {
+             wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+             click.SetEventObject(window.CancelButton());
+             window.CancelButton()->ProcessWindowEvent(click);
+         }},
+        {"close box", [](CFileOperationProgressWnd& window) { window.Close(); }},
+    };
+    for (const auto& c : cases) {
+        FileOperationDialogs dialogs(&MainFrame());
+        EXPECT_TRUE(ReportFor(dialogs, 600ms));
+        CFileOperationProgressWnd* window = dialogs.ProgressWindow();
+        ASSERT_TRUE(window) << c.what;
+        c.cancel(*window);
+        EXPECT_FALSE(dialogs.Progress(Step(2))) << c.what;
+        EXPECT_FALSE(dialogs.Progress(Step(2))) << c.what;
+        EXPECT_TRUE(window->IsShown()) << c.what << ": the window goes before the request has stopped";
+    }
+}
