@@ -102,6 +102,10 @@ bool CMainFrame::AnswersCommand(int id) {
     }
 }
 
+FileOperationRunner& CMainFrame::FileOperations() {
+    return m_pFileOperationRunner ? *m_pFileOperationRunner : m_fileOperations;
+}
+
 void CMainFrame::SetViewWindow(wxWindow* window) {
     m_bars.AddPane(window, wxAuiPaneInfo().Name("View").CenterPane().PaneBorder(false));
     m_bars.Update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/window_placement.h"
+#include "shell/window_file_operation_runner.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
@@ -31,6 +32,11 @@ public:
 
     // Whether the frame answers the command (for toolbar buttons without a state rule).
     static bool AnswersCommand(int id);
+
+    // Where copy and delete requests go: the window's own runner, with its progress window and prompts,
+    // unless another has been put in its place (nullptr puts the window's own back).
+    FileOperationRunner& FileOperations();
+    void SetFileOperationRunner(FileOperationRunner* runner) { m_pFileOperationRunner = runner; }
 
     wxStatusBar* m_wndStatusBar = nullptr;
     wxAuiToolBar* m_wndToolBar = nullptr;
@@ -65,4 +71,6 @@ private:
     wxAuiManager m_bars;
     NormalRectTracker m_normalRect;
     bool m_bCheckingCommand = false;
+    WindowFileOperationRunner m_fileOperations{this};
+    FileOperationRunner* m_pFileOperationRunner = nullptr;
 };

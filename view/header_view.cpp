@@ -25,7 +25,7 @@ namespace {
 
 const char* const kColumnHeadings[kColumnCount] = {"Name", "Modified", "=", "Modified", "Name"};
 
-// Until the main window has a file-operation service, every request is refused.
+// A view outside the main window has no file-operation service: every request is refused.
 class NoFileOperations : public FileOperationRunner {
 public:
     FileOperationResult Run(const FileOperationRequest&) override { return {true}; }
@@ -149,7 +149,10 @@ void CHeaderView::OnDraw(wxDC*) {}
 
 FileOperationRunner& CHeaderView::FileOperations() {
     static NoFileOperations none;
-    return m_pFileOperations ? *m_pFileOperations : none;
+    if (m_pFileOperations)
+        return *m_pFileOperations;
+    auto* frame = wxDynamicCast(GetFrame(), CMainFrame);
+    return frame ? frame->FileOperations() : none;
 }
 
 void CHeaderView::OnBrowse(wxCommandEvent& event) {

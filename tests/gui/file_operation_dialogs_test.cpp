@@ -4,8 +4,12 @@
 #include "platform/file_time.h"
 #include "platform/question_dialog.h"
 #include "shell/main_frame.h"
+#include "shell/window_file_operation_runner.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/test_tree.h"
+#include "view/header_view.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -318,4 +322,51 @@ TEST(FileOperationDialogs, CancelAndTheCloseBoxStopTheRequestAtTheNextReport) {
         EXPECT_FALSE(dialogs.Progress(Step(2))) << c.what;
         EXPECT_TRUE(window->IsShown()) << c.what << ": the window goes before the request has stopped";
     }
+}
+
+namespace {
+
+std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(FileOperationDialogs, TheMainWindowsRunnerCopiesAsTheReplacePromptIsAnswered) {
+    const struct {
+        int button;
+        const char* kept;
+        bool aborted;
+    } cases[] = {{wxID_YES, "new", false}, {wxID_NO, "old", true}, {wxID_CANCEL, "old", true}};
+    for (const auto& c : cases) {
+        TestTree tree;
+        tree.file("src/a.txt", 1700003600, 0, "new");
+        tree.file("dst/a.txt", 1700000000, 0, "old");
+        FileOperationRequest request{
+            FO_COPY, {{tree.path("src/a.txt"), tree.path("dst/a.txt")}}, tree.path("dst"), FOF_ALLOWUNDO};
+        FileOperationResult result;
+        wxString asked;
+        wxTEST_DIALOG(result = MainFrame().FileOperations().Run(request),
+                      wxExpectModal<CQuestionDlg>([&](CQuestionDlg& dialog) {
+                          asked = dialog.Message();
+                          return c.button;
+                      }));
+        EXPECT_TRUE(asked.Contains(wxString::FromUTF8(tree.path("dst/a.txt")))) << asked;
+        EXPECT_EQ(Content(tree.path("dst/a.txt")), c.kept) << "button " << c.button;
+        EXPECT_EQ(result.aborted, c.aborted) << "button " << c.button;
+    }
+}
+
+TEST(FileOperationDialogs, TheViewSendsRequestsToTheMainWindowsRunnerOrTheOnePutInItsPlace) {
+    struct Refusing : FileOperationRunner {
+        FileOperationResult Run(const FileOperationRequest&) override { return {true}; }
+    } refusing;
+    FileOperationRunner& own = MainFrame().FileOperations();
+    EXPECT_NE(dynamic_cast<WindowFileOperationRunner*>(&own), nullptr);
+    EXPECT_EQ(&MainView().FileOperations(), &own);
+    MainFrame().SetFileOperationRunner(&refusing);
+    EXPECT_EQ(&MainView().FileOperations(), &refusing);
+    MainFrame().SetFileOperationRunner(nullptr);
+    EXPECT_EQ(&MainView().FileOperations(), &own);
 }
