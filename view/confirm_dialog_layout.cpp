@@ -12,13 +12,12 @@
 namespace {
 
 // The arrangement in dialog units, so that the dialog keeps its proportions with any font and scale: the
-// boxes are 175 wide, each row 20 high with its picture centred in an 18-wide cell and the check box 2
-// further on, at least 144 wide; the buttons are 50 wide with 16 between them.
+// boxes are at least 175 wide, each row 20 high with its picture centred in an 18-wide cell and the check
+// box 2 further on, taking the rest of the row; the buttons are 50 wide with 16 between them.
 constexpr int kBoxWidth = 175;
 constexpr int kRowHeight = 20;
 constexpr int kPictureCell = 18;
 constexpr int kPictureGap = 2;
-constexpr int kCheckWidth = 144;
 constexpr int kButtonWidth = 50;
 constexpr int kButtonGap = 16;
 constexpr int kMargin = 5;
@@ -47,7 +46,6 @@ std::vector<wxCheckBox*> LayOutConfirmDialog(wxDialog& dialog,
             line->Add(picture, 0, wxALIGN_CENTER_VERTICAL);
             line->SetItemMinSize(picture, units(kPictureCell, 0).x, -1);
             auto* check = new wxCheckBox(box, row.id, wxString::FromUTF8(row.text));
-            check->SetMinSize(wxSize(units(kCheckWidth, 0).x, -1));
             line->AddSpacer(units(kPictureGap, 0).x);
             line->Add(check, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, margin);
             boxSizer->Add(line, 0, wxEXPAND | wxLEFT, margin);
@@ -72,6 +70,12 @@ std::vector<wxCheckBox*> LayOutConfirmDialog(wxDialog& dialog,
 }
 
 void RefitConfirmDialog(wxDialog& dialog) {
+    // A check box keeps the size it had with its old text until told otherwise.
+    for (wxWindow* child : dialog.GetChildren())
+        if (wxDynamicCast(child, wxStaticBox))
+            for (wxWindow* control : child->GetChildren())
+                control->InvalidateBestSize();
     dialog.GetSizer()->SetSizeHints(&dialog);
+    dialog.Layout();
     dialog.CentreOnParent();
 }
