@@ -149,8 +149,6 @@ void CHeaderView::OnDraw(wxDC*) {}
 
 FileOperationRunner& CHeaderView::FileOperations() {
     static NoFileOperations none;
-    if (m_pFileOperations)
-        return *m_pFileOperations;
     auto* frame = wxDynamicCast(GetFrame(), CMainFrame);
     return frame ? frame->FileOperations() : none;
 }

@@ -72,9 +72,7 @@ public:
 
     bool m_bClosing = false;
 
-    // Where Synchronize Folders and Delete Tagged Files send their requests: the main window's runner, or
-    // the one set here (tests record the requests); nullptr restores the main window's.
-    void SetFileOperationRunner(FileOperationRunner* runner) { m_pFileOperations = runner; }
+    // Where Synchronize Folders and Delete Tagged Files send their requests: the main window's runner.
     FileOperationRunner& FileOperations();
 
     // The copies of one direction and the deletions of one side, as the two commands run them.
@@ -95,7 +93,6 @@ private:
     void EnableInputs(bool enable);
 
     bool m_bRunning = false;
-    FileOperationRunner* m_pFileOperations = nullptr;
 
     HeaderViewWindow* m_pWindow = nullptr;
 

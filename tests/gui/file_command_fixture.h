@@ -7,6 +7,7 @@
 #include "operations/file_operation_runner.h"
 #include "settings/settings_database.h"
 #include "settings/settings_layout.h"
+#include "shell/main_frame.h"
 #include "tests/gui/gui_test_support.h"
 #include "view/header_view.h"
 
@@ -25,9 +26,9 @@
 class RecordingFileOperations : public FileOperationRunner {
 public:
     explicit RecordingFileOperations(std::set<std::size_t> aborting = {}) : m_aborting(std::move(aborting)) {
-        MainView().SetFileOperationRunner(this);
+        MainFrame().SetFileOperationRunner(this);
     }
-    ~RecordingFileOperations() override { MainView().SetFileOperationRunner(nullptr); }
+    ~RecordingFileOperations() override { MainFrame().SetFileOperationRunner(nullptr); }
     RecordingFileOperations(const RecordingFileOperations&) = delete;
     RecordingFileOperations& operator=(const RecordingFileOperations&) = delete;
 
