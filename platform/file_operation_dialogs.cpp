@@ -8,6 +8,7 @@
 #include "view/message_pump.h"
 #include "view/shown_text.h"
 
+#include <wx/button.h>
 #include <wx/utils.h>
 
 namespace {
@@ -43,6 +44,9 @@ FileOperationDialogs::~FileOperationDialogs() {
     m_pDisabler.reset();
     if (m_pProgressWnd)
         m_pProgressWnd->Destroy();
+    // The keys go back where they went before the progress window took them.
+    if (m_pFocusBefore)
+        m_pFocusBefore->SetFocus();
 }
 
 CFileOperationProgressWnd* FileOperationDialogs::ProgressWindow() const {
@@ -59,9 +63,12 @@ bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
         // A quick request never shows a window, and until one shows nothing else may run.
         if (now - m_started < kProgressDelay)
             return true;
+        m_pFocusBefore = wxWindow::FindFocus();
         m_pProgressWnd = new CFileOperationProgressWnd(m_pParent.get(), m_nOperation);
         m_pProgressWnd->ShowProgress(progress);
         m_pProgressWnd->Show();
+        // The keys go to the progress window now: Escape and Space cancel.
+        m_pProgressWnd->CancelButton()->SetFocus();
         m_pDisabler = std::make_unique<wxWindowDisabler>(m_pProgressWnd.get());
         m_lastShown = now;
     } else if (now - m_lastShown >= kShowInterval) {

@@ -55,5 +55,6 @@ private:
     Clock::time_point m_started;
     Clock::time_point m_lastShown;
     wxWeakRef<CFileOperationProgressWnd> m_pProgressWnd;
+    wxWeakRef<wxWindow> m_pFocusBefore;
     std::unique_ptr<wxWindowDisabler> m_pDisabler;
 };

@@ -3,10 +3,12 @@
 #include "platform/file_operation_progress_wnd.h"
 #include "platform/file_time.h"
 #include "platform/question_dialog.h"
+#include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/window_file_operation_runner.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/test_tree.h"
+#include "view/file_list_ctrl.h"
 #include "view/header_view.h"
 
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <vector>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
@@ -369,4 +372,56 @@ TEST(FileOperationDialogs, TheViewSendsRequestsToTheMainWindowsRunnerOrTheOnePut
     EXPECT_EQ(&MainView().FileOperations(), &refusing);
     MainFrame().SetFileOperationRunner(nullptr);
     EXPECT_EQ(&MainView().FileOperations(), &own);
+}
+
+namespace {
+
+// Counts the commands of one identifier that reach the program's windows.
+class CommandCounter : public wxEventFilter {
+public:
+    explicit CommandCounter(int id) : m_nId(id) { wxEvtHandler::AddFilter(this); }
+    ~CommandCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MENU && event.GetId() == m_nId)
+            ++count;
+        return Event_Skip;
+    }
+    int count = 0;
+
+private:
+    int m_nId;
+};
+
+// Gives the keyboard focus to the file list, as a click there would.
+void FocusFileList() {
+    wxWindow* list = MainView().m_pFileList;
+    list->SetFocus();
+    RunEventsUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == list || focus->GetParent() == list);
+    });
+}
+
+} // namespace
+
+TEST(FileOperationDialogKeys, TheMainWindowTakesNoKeysWhileTheProgressWindowIsUpAndEscapeCancels) {
+    CommandCounter saves(ID_FILE_SAVE);
+    FocusFileList();
+    {
+        FileOperationDialogs dialogs(&MainFrame());
+        ASSERT_TRUE(ReportFor(dialogs, 600ms));
+        CFileOperationProgressWnd* window = dialogs.ProgressWindow();
+        ASSERT_TRUE(window);
+        PressKey('S', wxMOD_CONTROL);
+        EXPECT_EQ(saves.count, 0) << "a key reached the main window during the request";
+
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(window->GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+        RunEventsFor(50ms);
+        simulator.Char(WXK_ESCAPE);
+        RunEventsFor(150ms);
+        EXPECT_FALSE(dialogs.Progress(Step(2))) << "Escape did not cancel";
+    }
+    PressKey('S', wxMOD_CONTROL);
+    EXPECT_EQ(saves.count, 1) << "the keys do not go back to the main window after the request";
 }
