@@ -3,8 +3,13 @@
 
 Usage: bench/benchmark.py [FILES ...]   (default 100000; the trees are kept under $QUENDRIL_BENCH_DIR or
 /tmp/quendril-bench and reused by later runs)
+       bench/benchmark.py --copy          (the copy tool against cp -a: 10,000 small files and one 1 GB
+file, on the disk of $QUENDRIL_COPY_BENCH_DIR or /var/tmp/quendril-copy-bench, not on a tmpfs)
+
+$QUENDRIL_BUILD_DIR names the build folder to take the tools from (default build/).
 """
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -13,8 +18,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-SCAN_TOOL = os.path.join(ROOT, "build", "bench", "quendril-scan")
-GUI_BENCH = os.path.join(ROOT, "build", "bench", "quendril-gui-bench")
+BUILD = os.environ.get("QUENDRIL_BUILD_DIR", os.path.join(ROOT, "build"))
+SCAN_TOOL = os.path.join(BUILD, "bench", "quendril-scan")
+GUI_BENCH = os.path.join(BUILD, "bench", "quendril-gui-bench")
+COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
+COPY_FILES = 10_000
+BIG_FILE_BYTES = 1 << 30
 RUNS = 5
 FIND = "find -printf %p %T@"
 
@@ -69,7 +78,67 @@ def compare_in_window(source, target):
         server.wait()
 
 
+def ensure_copy_sources(base):
+    """10,000 small files (100 B to 8 KiB, 20 to a folder) and one 1 GB file, made once and kept."""
+    small, big = os.path.join(base, "small"), os.path.join(base, "big")
+    marker = os.path.join(base, "complete")
+    if not os.path.exists(marker):
+        subprocess.run(["rm", "-rf", base], check=True)
+        rng = random.Random(COPY_FILES)
+        for index in range(COPY_FILES):
+            folder = os.path.join(small, f"folder {index // 400}", f"sub {index // 20}")
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, f"file_{index:05d}.dat")
+            with open(path, "wb") as handle:
+                handle.write(rng.randbytes(rng.randint(100, 8192)))
+            os.utime(path, ns=(1_600_000_000_123_456_789 + index,) * 2)
+        os.makedirs(big)
+        with open(os.path.join(big, "one.bin"), "wb") as handle:
+            for _ in range(BIG_FILE_BYTES // (64 << 20)):
+                handle.write(os.urandom(64 << 20))
+        open(marker, "w").close()
+    return small, big
+
+
+def measure_copy(command, source, destination):
+    """Best wall time (s) of copying source into a fresh destination, which is removed before each run."""
+    best = None
+    for _ in range(RUNS):
+        subprocess.run(["rm", "-rf", destination], check=True)
+        subprocess.run(["sync"], check=True)  # no earlier run's writing left to wait for
+        start = time.perf_counter()
+        subprocess.run(command + [source, destination], check=True)
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    subprocess.run(["rm", "-rf", destination], check=True)
+    return best
+
+
+def copy_benchmark():
+    base = os.environ.get("QUENDRIL_COPY_BENCH_DIR", "/var/tmp/quendril-copy-bench")
+    small, big = ensure_copy_sources(os.path.join(base, "sources"))
+    destination = os.path.join(base, "destination")
+    trash = tempfile.mkdtemp(prefix="quendril-copy-bench-data-", dir=base)
+    os.environ["XDG_DATA_HOME"] = trash  # nothing is replaced, but keep any Trash out of the user's
+    subprocess.run(["cat"] + [os.path.join(big, "one.bin")], stdout=subprocess.DEVNULL, check=True)
+    subprocess.run(["find", small, "-type", "f", "-exec", "cat", "{}", "+"], stdout=subprocess.DEVNULL,
+                   check=True)  # warm the caches
+    print(f"{os.cpu_count()} cores; copies into a fresh folder on the disk of {base}, best of {RUNS} runs, "
+          f"warm caches")
+    print(f"{'case':22} {'quendril-copy s':>16} {'cp -a s':>9} {'ratio':>6}")
+    for name, source in ((f"{COPY_FILES} small files", small), ("one 1 GB file", big)):
+        tool = measure_copy([COPY_TOOL], source, destination)
+        cp = measure_copy(["cp", "-a"], source, destination)
+        print(f"{name:22} {tool:16.3f} {cp:9.3f} {tool / cp:6.2f}")
+    shutil.rmtree(trash, ignore_errors=True)
+
+
 def main():
+    if sys.argv[1:] == ["--copy"]:
+        if "QUENDRIL_BUILD_DIR" not in os.environ:
+            subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
+        copy_benchmark()
+        return
     sizes = [int(arg) for arg in sys.argv[1:]] or [100_000]
     subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
     print(f"{os.cpu_count()} cores; best of {RUNS} runs with warm caches")

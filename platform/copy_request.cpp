@@ -2,25 +2,37 @@
 
 #include "platform/copy_temporary.h"
 #include "platform/file_copy.h"
+#include "platform/group_flush.h"
 #include "platform/trash.h"
 #include "platform/unique_fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Finished copies wait under their temporary names until one flush makes the whole group durable: an fsync
-// per small file would cost ten times the copy itself. A group ends at whichever limit comes first.
-constexpr std::size_t kGroupFiles = 256;
+// Finished copies wait under their temporary names until one flush makes the whole group durable (an fsync
+// per small file would cost ten times the copy itself); the flush runs while the next group is copied.
+// A group ends at whichever limit comes first. Two groups hold their files open at a time, so the file
+// limit stays well inside the process's descriptor limit.
+constexpr std::size_t kMaxGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64u << 20;
 constexpr auto kGroupTime = std::chrono::milliseconds(200);
+
+std::size_t GroupFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMaxGroupFiles;
+    return std::clamp<std::size_t>(limit.rlim_cur / 8, 1, kMaxGroupFiles);
+}
 
 FileStamp StampOf(const struct stat& info) {
     return {info.st_mtim, static_cast<std::uint64_t>(info.st_size)};
@@ -34,17 +46,23 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Creates folder and its missing parents; 0, or the errno and the folder where it stopped.
+// Creates folder and its missing parents, the deepest first (most often only it is missing); 0, or the
+// errno and the folder where it stopped.
 int MakeFolders(const std::string& folder, std::string& failedAt) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        std::string part = folder.substr(0, slash);
-        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            failedAt = part;
-            return errno;
-        }
-        if (slash == std::string::npos)
-            return 0;
+    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST)
+        return 0;
+    std::size_t slash = folder.find_last_not_of('/');
+    slash = slash == std::string::npos ? std::string::npos : folder.rfind('/', slash);
+    if (errno != ENOENT || slash == std::string::npos || slash == 0) {
+        failedAt = folder;
+        return errno;
     }
+    if (int error = MakeFolders(folder.substr(0, slash), failedAt))
+        return error;
+    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST)
+        return 0;
+    failedAt = folder;
+    return errno;
 }
 
 struct Failure {
@@ -55,7 +73,9 @@ struct Failure {
 struct DestinationFolder {
     UniqueFd fd;
     dev_t device = 0;
-    bool renamedInto = false; // a copy was renamed into it since its last flush
+    std::size_t pendingCopies = 0; // copies waiting to be renamed into it
+    bool renamedInto = false;      // a copy was renamed into it since the last flush began
+    bool beingFlushed = false;     // the running flush uses its descriptor
 };
 
 // A finished copy under its temporary name, waiting for its group's flush and its rename.
@@ -81,15 +101,24 @@ private:
     bool HasFlag(std::uint32_t flag) const { return m_context.HasFlag(flag); }
     FileOperationPrompts& Prompts() { return m_context.Prompts(); }
 
+    void AddToGroup(PendingCopy pending);
+    void StartFlush();
+    void FinishFlush();
     void Commit();
-    void FlushGroup();
+    void FinalFlush();
+    void CloseIdleFolders();
     void CommitOne(PendingCopy& pending);
     bool ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, std::string& reason);
 
     FileOperationContext& m_context;
-    std::map<std::string, DestinationFolder> m_folders;
+    std::map<std::string, DestinationFolder> m_folders; // open, while copies use them
+    std::set<std::string> m_cleanedFolders;             // leftovers removed during this request
     std::set<std::string> m_refusedFolders;
-    std::vector<PendingCopy> m_group;
+    std::string m_lastFolder;
+    std::vector<PendingCopy> m_group;    // filling
+    std::vector<PendingCopy> m_flushing; // being flushed
+    BackgroundFlush m_flush;
+    const std::size_t m_groupFileLimit = GroupFileLimit();
     std::uint64_t m_groupBytes = 0;
     std::chrono::steady_clock::time_point m_groupStart;
     bool m_bReplaceToAll = false;
@@ -116,10 +145,14 @@ void CopyRun::Run() {
             break;
         m_context.FinishFile(size);
     }
-    if (m_context.Stopped())
-        m_group.clear(); // nothing further: the waiting temporaries go
-    else
+    if (m_context.Stopped()) {
+        m_flush.Wait();
+        m_flushing.clear(); // nothing further: the waiting temporaries go
+        m_group.clear();
+    } else {
         Commit();
+    }
+    FinalFlush();
 }
 
 CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceAgreed, std::uint64_t& size,
@@ -197,21 +230,17 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
     if (int error = CopyFileAttributes(temporary.Fd(), sourceInfo))
         return fail(destination, ErrorText(error));
 
-    auto now = std::chrono::steady_clock::now();
-    if (m_group.empty())
-        m_groupStart = now;
-    m_group.push_back({&item, folder, std::move(name), sourceInfo, std::move(temporary)});
-    m_groupBytes += size;
-    if (m_group.size() >= kGroupFiles || m_groupBytes >= kGroupBytes || now - m_groupStart >= kGroupTime)
-        Commit();
+    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(temporary)});
     return Outcome::Copied;
 }
 
 // The open destination folder, created (with its missing parents) when the user agrees; null when the
 // files bound for it are skipped (failure left empty) or it cannot be had (failure says why).
 DestinationFolder* CopyRun::OpenFolder(const std::string& path, Failure& failure) {
-    if (auto found = m_folders.find(path); found != m_folders.end())
+    if (auto found = m_folders.find(path); found != m_folders.end()) {
+        m_lastFolder = path;
         return &found->second;
+    }
     if (m_refusedFolders.contains(path))
         return nullptr;
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
@@ -243,49 +272,89 @@ DestinationFolder* CopyRun::OpenFolder(const std::string& path, Failure& failure
         failure = {path, ErrorText(errno)};
         return nullptr;
     }
-    RemoveLeftoverTemporaries(fd.Get());
+    if (m_cleanedFolders.insert(path).second)
+        RemoveLeftoverTemporaries(fd.Get());
+    m_lastFolder = path;
     DestinationFolder& folder = m_folders[path];
     folder.fd = std::move(fd);
     folder.device = info.st_dev;
     return &folder;
 }
 
-void CopyRun::Commit() {
+void CopyRun::AddToGroup(PendingCopy pending) {
+    auto now = std::chrono::steady_clock::now();
     if (m_group.empty())
-        return;
-    FlushGroup();
-    for (PendingCopy& pending : m_group) {
-        if (m_context.Stopped())
-            break;
-        CommitOne(pending);
+        m_groupStart = now;
+    ++pending.folder->pendingCopies;
+    m_groupBytes += static_cast<std::uint64_t>(pending.source.st_size);
+    m_group.push_back(std::move(pending));
+    if (m_group.size() >= m_groupFileLimit || m_groupBytes >= kGroupBytes ||
+        now - m_groupStart >= kGroupTime) {
+        FinishFlush();
+        if (!m_context.Stopped())
+            StartFlush();
     }
-    // The renames themselves become durable with their folders.
-    for (auto& [path, folder] : m_folders) {
-        if (folder.renamedInto)
-            ::fsync(folder.fd.Get());
-        folder.renamedInto = false;
-    }
-    m_group.clear();
-    m_groupBytes = 0;
 }
 
-// Makes the data of every waiting copy durable before any of them is renamed into place: one flush of
-// each file system the group wrote to, or the file's own flush for a group of one.
-void CopyRun::FlushGroup() {
-    if (m_group.size() == 1) {
-        PendingCopy& only = m_group.front();
-        only.flushError = ::fdatasync(only.temporary.Fd()) == 0 ? 0 : errno;
+// Hands the filling group to a background flush, together with the folders that renames went into
+// since the last flush began.
+void CopyRun::StartFlush() {
+    GroupFlushWork work;
+    for (const PendingCopy& pending : m_group)
+        work.files.push_back({pending.temporary.Fd(), pending.folder->device, pending.folder->fd.Get()});
+    for (auto& [path, folder] : m_folders) {
+        folder.beingFlushed = folder.renamedInto;
+        if (folder.renamedInto)
+            work.folders.push_back(folder.fd.Get());
+        folder.renamedInto = false;
+    }
+    m_flushing = std::move(m_group);
+    m_group.clear();
+    m_groupBytes = 0;
+    m_flush.Start(std::move(work));
+}
+
+// Waits for the running flush and renames its group's copies into place, in order.
+void CopyRun::FinishFlush() {
+    std::vector<int> errors = m_flush.Wait();
+    for (auto& [path, folder] : m_folders)
+        folder.beingFlushed = false;
+    for (std::size_t i = 0; i < m_flushing.size(); ++i) {
+        PendingCopy& pending = m_flushing[i];
+        --pending.folder->pendingCopies;
+        if (m_context.Stopped())
+            continue;
+        pending.flushError = i < errors.size() ? errors[i] : 0;
+        CommitOne(pending);
+    }
+    m_flushing.clear();
+    CloseIdleFolders();
+}
+
+// Every finished copy in place, before a question is asked and at the end.
+void CopyRun::Commit() {
+    FinishFlush();
+    if (m_group.empty() || m_context.Stopped())
         return;
-    }
-    std::set<dev_t> flushed;
-    for (PendingCopy& pending : m_group) {
-        if (flushed.insert(pending.folder->device).second && ::syncfs(pending.folder->fd.Get()) != 0) {
-            // Flush this file system's copies one by one to learn which of them failed.
-            for (PendingCopy& each : m_group)
-                if (each.folder->device == pending.folder->device)
-                    each.flushError = ::fdatasync(each.temporary.Fd()) == 0 ? 0 : errno;
-        }
-    }
+    StartFlush();
+    FinishFlush();
+}
+
+// The last renames become durable with their folders.
+void CopyRun::FinalFlush() {
+    for (auto& [path, folder] : m_folders)
+        if (folder.renamedInto)
+            ::fsync(folder.fd.Get());
+}
+
+// Keeps open only the folders that copies still need (and the one the last item went to), so a request
+// over many folders holds few descriptors.
+void CopyRun::CloseIdleFolders() {
+    std::erase_if(m_folders, [this](const auto& entry) {
+        const DestinationFolder& folder = entry.second;
+        return folder.pendingCopies == 0 && !folder.renamedInto && !folder.beingFlushed &&
+               entry.first != m_lastFolder;
+    });
 }
 
 void CopyRun::CommitOne(PendingCopy& pending) {
@@ -322,16 +391,19 @@ void CopyRun::CommitOne(PendingCopy& pending) {
 bool CopyRun::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, std::string& reason) {
     const std::string& destination = pending.item->destination;
     const int folderFd = pending.folder->fd.Get();
-    struct stat existing;
-    if (::fstatat(folderFd, pending.name.c_str(), &existing, 0) == 0 &&
-        IsNewer(existing.st_mtim, pending.source.st_mtim)) {
-        Prompts().ReportNewerDestination(destination, StampOf(existing), StampOf(pending.source));
+    struct stat existing, target;
+    if (::fstatat(folderFd, pending.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+        return true; // nothing to replace
+    // A link is judged by the file it leads to, as the comparison saw it.
+    const struct stat* judged = &existing;
+    if (S_ISLNK(existing.st_mode) && ::fstatat(folderFd, pending.name.c_str(), &target, 0) == 0)
+        judged = &target;
+    if (IsNewer(judged->st_mtim, pending.source.st_mtim)) {
+        Prompts().ReportNewerDestination(destination, StampOf(*judged), StampOf(pending.source));
         m_context.MarkAborted();
         return false;
     }
-    if (::fstatat(folderFd, pending.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
-        return true; // nothing to replace
-    if (S_ISDIR(existing.st_mode)) {
+    if (S_ISDIR(judged->st_mode)) {
         reason = ErrorText(EISDIR);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "platform/file_copy.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -85,6 +86,10 @@ DataCopyResult CopyFileData(int sourceFd, int destinationFd, std::uint64_t expec
         }
         if (copied == 0)
             break;
+        // A big file's disk writing starts with each chunk, so the flush before its rename has little left
+        // to wait for. (Small files are left to their group's one flush: writing each at once costs more.)
+        if (expectedSize >= kCopyChunkBytes)
+            ::sync_file_range(destinationFd, static_cast<off_t>(result.bytes), copied, SYNC_FILE_RANGE_WRITE);
         result.bytes += static_cast<std::uint64_t>(copied);
         if (result.bytes < expectedSize && !chunkDone(result.bytes)) {
             result.stopped = true;

@@ -21,7 +21,8 @@ inline FileOperationRequest CopyRequest(std::vector<FileOperationItem> items, st
 }
 
 inline FileOperationRequest DeleteRequest(const std::vector<std::string>& paths, std::uint32_t flags) {
-    FileOperationRequest request{.operation = FO_DELETE, .flags = flags};
+    FileOperationRequest request{
+        .operation = FO_DELETE, .items = {}, .destinationFolder = {}, .flags = flags};
     for (const std::string& path : paths)
         request.items.push_back({path, {}});
     return request;

@@ -1,0 +1,57 @@
+// Copies every file of a folder tree into a destination folder with one copy request of the real engine,
+// headless, answering every question with yes: for timing the engine against cp -a.
+//
+// Usage: quendril-copy SOURCE DESTINATION
+
+#include "platform/file_operation.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class YesPrompts : public FileOperationPrompts {
+public:
+    bool Progress(const FileOperationProgress&) override { return true; }
+    ConfirmAnswer ConfirmReplace(const std::string&, const FileStamp&, const FileStamp&) override {
+        return ConfirmAnswer::YesToAll;
+    }
+    ConfirmAnswer ConfirmNewFolder(const std::string&) override { return ConfirmAnswer::YesToAll; }
+    bool ConfirmDelete(std::size_t, bool) override { return true; }
+    ConfirmAnswer ConfirmPermanent(const std::string&, bool) override { return ConfirmAnswer::YesToAll; }
+    void ReportNewerDestination(const std::string& destination, const FileStamp&, const FileStamp&) override {
+        std::fprintf(stderr, "newer, kept: %s\n", destination.c_str());
+    }
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason) override {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+        return ErrorAnswer::Skip;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quendril-copy SOURCE DESTINATION\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path source = fs::absolute(argv[1]);
+    const fs::path destination = fs::absolute(argv[2]);
+    FileOperationRequest request{.operation = FO_COPY,
+                                 .items = {},
+                                 .destinationFolder = destination.string(),
+                                 .flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_ALLOWUNDO};
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            request.items.push_back(
+                {it->path().string(), (destination / it->path().lexically_relative(source)).string()});
+    if (error) {
+        std::fprintf(stderr, "%s: %s\n", source.c_str(), error.message().c_str());
+        return 1;
+    }
+    YesPrompts prompts;
+    return RunFileOperation(request, prompts).aborted ? 1 : 0;
+}
