@@ -2,28 +2,20 @@
 // engine on a real tree, checked afterwards by the program's own comparison and by rsync's checksums.
 
 #include "shell/command_ids.h"
+#include "tests/file_operation_fixture.h"
 #include "tests/gui/compare_fixture.h"
 #include "tests/gui/file_command_fixture.h"
 #include "view/confirm_synchronize_dialog.h"
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr std::time_t kOld = 1600000000;
 constexpr std::time_t kNew = kOld + 3600;
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // What rsync, comparing checksums and file times, would change to make dst like src (nothing when the
 // trees are the same). Folder times are not compared: a folder the copy creates is new.
@@ -79,7 +71,7 @@ TEST(SynchronizeEndToEnd, BothWaysTheTreesEndTheSameAndReplacedCopiesAreInTheTra
     EXPECT_EQ(RsyncDifferences(tree.path("dst"), tree.path("src"), "[Rr]eadme.*"), "");
 
     // The pair whose names differ in case keeps the target's spelling.
-    EXPECT_EQ(Contents(tree.path("dst/readme.txt")), "new readme");
+    EXPECT_EQ(ReadFile(tree.path("dst/readme.txt")), "new readme");
     struct stat status {};
     EXPECT_NE(stat(tree.path("dst/Readme.TXT").c_str(), &status), 0) << "a second spelling was made";
 
@@ -89,7 +81,7 @@ TEST(SynchronizeEndToEnd, BothWaysTheTreesEndTheSameAndReplacedCopiesAreInTheTra
 
     // The copies that were replaced can be restored from the Trash.
     const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
-    EXPECT_EQ(Contents(trash + "top.txt"), "old top");
-    EXPECT_EQ(Contents(trash + "back.txt"), "old back");
-    EXPECT_EQ(Contents(trash + "readme.txt"), "old readme");
+    EXPECT_EQ(ReadFile(trash + "top.txt"), "old top");
+    EXPECT_EQ(ReadFile(trash + "back.txt"), "old back");
+    EXPECT_EQ(ReadFile(trash + "readme.txt"), "old readme");
 }
