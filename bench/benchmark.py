@@ -125,11 +125,14 @@ def copy_benchmark():
                    check=True)  # warm the caches
     print(f"{os.cpu_count()} cores; copies into a fresh folder on the disk of {base}, best of {RUNS} runs, "
           f"warm caches")
-    print(f"{'case':22} {'quendril-copy s':>16} {'cp -a s':>9} {'ratio':>6}")
+    # cp -a leaves its data in the page cache; "cp -a; sync" shows what making it durable costs.
+    cp_then_sync = ["sh", "-c", 'cp -a "$0" "$1" && sync']
+    print(f"{'case':22} {'quendril-copy s':>16} {'cp -a s':>9} {'ratio':>6} {'cp -a; sync s':>14} {'ratio':>6}")
     for name, source in ((f"{COPY_FILES} small files", small), ("one 1 GB file", big)):
         tool = measure_copy([COPY_TOOL], source, destination)
         cp = measure_copy(["cp", "-a"], source, destination)
-        print(f"{name:22} {tool:16.3f} {cp:9.3f} {tool / cp:6.2f}")
+        synced = measure_copy(cp_then_sync, source, destination)
+        print(f"{name:22} {tool:16.3f} {cp:9.3f} {tool / cp:6.2f} {synced:14.3f} {tool / synced:6.2f}")
     shutil.rmtree(trash, ignore_errors=True)
 
 
