@@ -85,6 +85,7 @@ struct PendingCopy {
     std::string name; // the final name inside the folder
     struct stat source {};
     CopyTemporary temporary;
+    bool modeKept = false;
     int flushError = 0;
 };
 
@@ -227,10 +228,11 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
     if (::fstat(source.Get(), &after) != 0 || after.st_size != sourceInfo.st_size ||
         !SameTime(after.st_mtim, sourceInfo.st_mtim) || copied.bytes != size)
         return fail(item.source, kSourceChangedText);
-    if (int error = CopyFileAttributes(temporary.Fd(), sourceInfo))
+    bool modeKept = false;
+    if (int error = CopyFileAttributes(temporary.Fd(), sourceInfo, modeKept))
         return fail(destination, ErrorText(error));
 
-    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(temporary)});
+    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(temporary), modeKept});
     return Outcome::Copied;
 }
 
@@ -364,7 +366,7 @@ void CopyRun::CommitOne(PendingCopy& pending) {
         std::string reason;
         if (pending.flushError)
             reason = ErrorText(pending.flushError);
-        else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source))
+        else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.modeKept))
             reason = kCopyMismatchText;
         else if (!ReplaceExisting(pending, permanentAgreed, reason))
             return;
@@ -381,7 +383,7 @@ void CopyRun::CommitOne(PendingCopy& pending) {
         if (pending.flushError)
             pending.flushError = ::fdatasync(pending.temporary.Fd()) == 0 ? 0 : errno;
         else
-            CopyFileAttributes(pending.temporary.Fd(), pending.source);
+            CopyFileAttributes(pending.temporary.Fd(), pending.source, pending.modeKept);
     }
 }
 

@@ -68,7 +68,9 @@ int CopyTemporary::Create(int folderFd) {
                 continue;
             return errno;
         }
-        if (::flock(file.Get(), LOCK_EX) != 0) {
+        // Where the file system has no locks, no cleaner can lock a temporary either, so none is removed.
+        if (::flock(file.Get(), LOCK_EX) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS &&
+            errno != EINVAL) {
             int error = errno;
             ::unlinkat(folderFd, name.c_str(), 0);
             return error;

@@ -99,8 +99,9 @@ DataCopyResult CopyFileData(int sourceFd, int destinationFd, std::uint64_t expec
     return result;
 }
 
-int CopyFileAttributes(int destinationFd, const struct stat& source) {
-    if (::fchmod(destinationFd, source.st_mode & kPermissionBits) != 0)
+int CopyFileAttributes(int destinationFd, const struct stat& source, bool& modeKept) {
+    modeKept = ::fchmod(destinationFd, source.st_mode & kPermissionBits) == 0;
+    if (!modeKept && errno != EPERM && errno != EOPNOTSUPP)
         return errno;
     const timespec times[2] = {source.st_atim, source.st_mtim};
     if (::futimens(destinationFd, times) != 0)
@@ -108,11 +109,11 @@ int CopyFileAttributes(int destinationFd, const struct stat& source) {
     return 0;
 }
 
-bool CopyMatchesSource(int destinationFd, const struct stat& source) {
+bool CopyMatchesSource(int destinationFd, const struct stat& source, bool checkMode) {
     struct stat written;
     if (::fstat(destinationFd, &written) != 0)
         return false;
     return written.st_size == source.st_size &&
-           (written.st_mode & kPermissionBits) == (source.st_mode & kPermissionBits) &&
+           (!checkMode || (written.st_mode & kPermissionBits) == (source.st_mode & kPermissionBits)) &&
            written.st_mtim.tv_sec == source.st_mtim.tv_sec;
 }

@@ -22,9 +22,10 @@ DataCopyResult CopyFileData(int sourceFd, int destinationFd, std::uint64_t expec
                             const std::function<bool(std::uint64_t)>& chunkDone);
 
 // The permission bits (rwx for owner, group and others) and the access and last-write times of source,
-// given to the open destination file; 0 or an errno.
-int CopyFileAttributes(int destinationFd, const struct stat& source);
+// given to the open destination file; 0 or an errno. A file system without permission bits (FAT) refuses
+// them: modeKept is then false and the copy goes on, since only the times matter to a comparison.
+int CopyFileAttributes(int destinationFd, const struct stat& source, bool& modeKept);
 
-// Whether the written file, read back, has the source's size, permission bits and last-write time. A file
-// system that keeps coarser times passes when the time lands in the same second.
-bool CopyMatchesSource(int destinationFd, const struct stat& source);
+// Whether the written file, read back, has the source's size, last-write time and (when checkMode)
+// permission bits. A file system that keeps coarser times passes when the time lands in the same second.
+bool CopyMatchesSource(int destinationFd, const struct stat& source, bool checkMode);
