@@ -21,7 +21,7 @@ constexpr int kButtonWidth = 50;
 
 } // namespace
 
-COptionsDlg::COptionsDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Options") {
+COptionsDlg::COptionsDlg(wxWindow* parent) : DataDialog(parent, wxID_ANY, "Options") {
     const int gap = FromDIP(7);
 
     // Created in the order Tab moves through them: OK, Cancel, the two check boxes, the filter buttons.
@@ -70,14 +70,6 @@ COptionsDlg::COptionsDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Options
     ok->SetDefault();
     ok->SetFocus();
     CentreOnParent();
-}
-
-int COptionsDlg::ShowModal() {
-    TransferDataToWindow();
-    const int result = wxDialog::ShowModal();
-    if (result == wxID_OK)
-        TransferDataFromWindow();
-    return result;
 }
 
 bool COptionsDlg::TransferDataToWindow() {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "operations/options_values.h"
+#include "view/data_dialog.h"
 
 #include <cstdint>
-#include <wx/dialog.h>
 
 class wxCheckBox;
 class wxRadioButton;
@@ -17,13 +17,9 @@ inline constexpr int IDC_FILTER_GROUP = 1021;
 
 // The Options dialog: "Suppress file icons", "Long dates" and the "Filter Setting" buttons, with OK and
 // Cancel. A plain data carrier: the caller sets the three members, shows it modally and reads them after OK.
-class COptionsDlg : public wxDialog {
+class COptionsDlg : public DataDialog {
 public:
     explicit COptionsDlg(wxWindow* parent);
-
-    // Puts the members into the controls before the dialog shows, and takes them back from the controls
-    // when it ends with OK, even when a modal hook answers in place of the user.
-    int ShowModal() override;
 
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
