@@ -1,11 +1,13 @@
 // Copies every file of a folder tree into a destination folder with one copy request of the real engine,
 // headless, answering every question with yes: for timing the engine against cp -a.
 //
-// Usage: quendril-copy SOURCE DESTINATION
+// Usage: quendril-copy [--workers N] SOURCE DESTINATION
 
+#include "platform/copy_request.h"
 #include "platform/file_operation.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,8 +34,13 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--workers") {
+        SetCopyWorkerCount(std::atoi(argv[2]));
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: quendril-copy SOURCE DESTINATION\n");
+        std::fprintf(stderr, "usage: quendril-copy [--workers N] SOURCE DESTINATION\n");
         return 2;
     }
     namespace fs = std::filesystem;

@@ -3,17 +3,27 @@
 #include "platform/copy_temporary.h"
 #include "platform/file_copy.h"
 #include "platform/group_flush.h"
+#include "platform/temporary_copy.h"
 #include "platform/trash.h"
 #include "platform/unique_fd.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sched.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +36,28 @@ namespace {
 constexpr std::size_t kMaxGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64u << 20;
 constexpr auto kGroupTime = std::chrono::milliseconds(200);
+
+// The files workers may copy ahead of the one the calling thread waits for; each finished one holds its
+// temporary open until it joins a group.
+constexpr std::size_t kMaxFilesAhead = 64;
+// How often progress is reported while the calling thread waits for one file.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr std::size_t kWorkers = 2;
+
+std::atomic<int> g_copyWorkers{-1};
+
+// Two threads take the per-file system calls off the calling thread; more lose again to the contention on
+// the destination folder's lock, where the workers create their temporaries and the calling thread renames.
+// One core gains nothing from a second thread, so there the calling thread copies alone.
+std::size_t WorkerCount() {
+    if (int chosen = g_copyWorkers.load(); chosen >= 0)
+        return static_cast<std::size_t>(chosen);
+    cpu_set_t cores;
+    int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0
+                     ? CPU_COUNT(&cores)
+                     : static_cast<int>(std::thread::hardware_concurrency());
+    return usable <= 1 ? 0 : kWorkers;
+}
 
 std::size_t GroupFileLimit() {
     rlimit limit{};
@@ -40,10 +72,6 @@ FileStamp StampOf(const struct stat& info) {
 
 bool IsNewer(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
-
-bool SameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // Creates folder and its missing parents, the deepest first (most often only it is missing); 0, or the
@@ -65,15 +93,10 @@ int MakeFolders(const std::string& folder, std::string& failedAt) {
     return errno;
 }
 
-struct Failure {
-    std::string path;
-    std::string reason;
-};
-
 struct DestinationFolder {
     UniqueFd fd;
     dev_t device = 0;
-    std::size_t pendingCopies = 0; // copies waiting to be renamed into it
+    std::size_t pendingCopies = 0; // copies being made or waiting to be renamed into it
     bool renamedInto = false;      // a copy was renamed into it since the last flush began
     bool beingFlushed = false;     // the running flush uses its descriptor
 };
@@ -86,21 +109,73 @@ struct PendingCopy {
     struct stat source {};
     CopyTemporary temporary;
     bool modeKept = false;
+    bool destinationAbsent = false; // nothing was under the final name when the copy was decided on
     int flushError = 0;
 };
+
+// One file decided on the calling thread, copied by a worker and collected back on the calling thread in
+// item order.
+struct CopyJob {
+    const FileOperationItem* item = nullptr;
+    DestinationFolder* folder = nullptr;
+    int folderFd = -1;
+    std::string name;
+    bool destinationAbsent = false;
+    // Written by the worker; read once done is set.
+    OpenedSource source;
+    TemporaryCopy copy;
+    CopyStep step = CopyStep::Stopped;
+    CopyFailure failure;
+    bool outOfMemory = false;
+    std::atomic<std::uint64_t> bytesCopied{0};
+    bool done = false; // guarded by the run's job mutex
+};
+
+// The folder and name of the item's destination; false, with failure set, when the item cannot be copied
+// as it stands.
+bool SplitDestination(const FileOperationItem& item, std::string& folderPath, std::string& name,
+                      CopyFailure& failure) {
+    const std::string& destination = item.destination;
+    if (!IsFullPath(destination)) {
+        failure = {destination.empty() ? item.source : destination, kNoDestinationFolderText};
+        return false;
+    }
+    if (!IsFullPath(item.source)) {
+        failure = {item.source, kNotFullPathText};
+        return false;
+    }
+    std::size_t slash = destination.rfind('/');
+    folderPath = slash == 0 ? std::string("/") : destination.substr(0, slash);
+    name = destination.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        failure = {destination, ErrorText(EISDIR)};
+        return false;
+    }
+    return true;
+}
 
 class CopyRun {
 public:
     explicit CopyRun(FileOperationContext& context) : m_context(context) {}
+    // Workers still copying stop at their next chunk; the pool is joined before anything they use goes.
+    ~CopyRun() { m_bStopJobs = true; }
     void Run();
 
 private:
     enum class Outcome { Copied, Skipped, Failed };
+    void CopySerially(const FileOperationItem& item);
     Outcome CopyItem(const FileOperationItem& item, bool& replaceAgreed, std::uint64_t& size,
-                     Failure& failure);
-    DestinationFolder* OpenFolder(const std::string& path, Failure& failure);
+                     CopyFailure& failure);
+    void AnswerFailure(const FileOperationItem& item, CopyFailure failure, std::uint64_t& size);
+    DestinationFolder* OpenFolder(const std::string& path, CopyFailure& failure, bool mayAsk = true);
     bool HasFlag(std::uint32_t flag) const { return m_context.HasFlag(flag); }
     FileOperationPrompts& Prompts() { return m_context.Prompts(); }
+
+    bool Dispatch(const FileOperationItem& item);
+    void Work(CopyJob& job) noexcept;
+    void WaitFor(CopyJob& job);
+    void CollectOne();
+    void CollectAll();
 
     void AddToGroup(PendingCopy pending);
     void StartFlush();
@@ -125,27 +200,27 @@ private:
     bool m_bReplaceToAll = false;
     bool m_bNewFolderToAll = false;
     bool m_bPermanentToAll = false;
+
+    std::deque<std::unique_ptr<CopyJob>> m_jobs; // in item order: being copied or waiting to be collected
+    std::mutex m_jobMutex;
+    std::condition_variable m_jobDone;
+    std::atomic<bool> m_bStopJobs{false};
+    const std::size_t m_filesAhead = std::min(kMaxFilesAhead, m_groupFileLimit);
+    WorkerPool m_workers{WorkerCount()}; // last: joined before the jobs and folders it uses go
 };
 
 void CopyRun::Run() {
     for (const FileOperationItem& item : m_context.Request().items) {
-        if (!m_context.ReportProgress(item.source))
-            break;
-        bool replaceAgreed = false;
-        std::uint64_t size = 0;
-        for (;;) {
-            Failure failure;
-            if (CopyItem(item, replaceAgreed, size, failure) != Outcome::Failed)
-                break;
-            Commit(); // the files before this one are in place before the question about it
-            if (m_context.Stopped() ||
-                m_context.ReportError(failure.path, failure.reason) != ErrorAnswer::Retry)
-                break;
-        }
         if (m_context.Stopped())
             break;
-        m_context.FinishFile(size);
+        if (Dispatch(item))
+            continue;
+        CollectAll(); // the earlier files are done, and asked about, before this one is looked at
+        if (m_context.Stopped())
+            break;
+        CopySerially(item);
     }
+    CollectAll();
     if (m_context.Stopped()) {
         m_flush.Wait();
         m_flushing.clear(); // nothing further: the waiting temporaries go
@@ -156,32 +231,42 @@ void CopyRun::Run() {
     FinalFlush();
 }
 
-CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceAgreed, std::uint64_t& size,
-                                   Failure& failure) {
-    auto fail = [&failure](const std::string& path, std::string reason) {
-        failure = {path, std::move(reason)};
-        return Outcome::Failed;
-    };
-    const std::string& destination = item.destination;
-    if (!IsFullPath(destination))
-        return fail(destination.empty() ? item.source : destination, kNoDestinationFolderText);
-    if (!IsFullPath(item.source))
-        return fail(item.source, kNotFullPathText);
-    std::size_t slash = destination.rfind('/');
-    std::string folderPath = slash == 0 ? std::string("/") : destination.substr(0, slash);
-    std::string name = destination.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return fail(destination, ErrorText(EISDIR));
+// The whole of one file on the calling thread, its questions asked as they come up.
+void CopyRun::CopySerially(const FileOperationItem& item) {
+    if (!m_context.ReportProgress(item.source))
+        return;
+    bool replaceAgreed = false;
+    std::uint64_t size = 0;
+    CopyFailure failure;
+    if (CopyItem(item, replaceAgreed, size, failure) == Outcome::Failed)
+        AnswerFailure(item, std::move(failure), size);
+    if (!m_context.Stopped())
+        m_context.FinishFile(size);
+}
 
-    // open follows a link among the sources to its file; O_NONBLOCK keeps a FIFO from hanging the copy.
-    UniqueFd source(::open(item.source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat sourceInfo;
-    if (!source.IsOpen() || ::fstat(source.Get(), &sourceInfo) != 0)
-        return fail(item.source, ErrorText(errno));
-    if (S_ISDIR(sourceInfo.st_mode))
-        return fail(item.source, ErrorText(EISDIR));
-    if (!S_ISREG(sourceInfo.st_mode))
-        return fail(item.source, kNotRegularFileText);
+// Asks about a failed file; Retry copies it again on the calling thread, as often as the user asks.
+void CopyRun::AnswerFailure(const FileOperationItem& item, CopyFailure failure, std::uint64_t& size) {
+    bool replaceAgreed = false;
+    for (;;) {
+        Commit(); // the files before this one are in place before the question about it
+        if (m_context.Stopped() || m_context.ReportError(failure.path, failure.reason) != ErrorAnswer::Retry)
+            return;
+        failure = {};
+        if (CopyItem(item, replaceAgreed, size, failure) != Outcome::Failed)
+            return;
+    }
+}
+
+CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceAgreed, std::uint64_t& size,
+                                   CopyFailure& failure) {
+    const std::string& destination = item.destination;
+    std::string folderPath, name;
+    if (!SplitDestination(item, folderPath, name, failure))
+        return Outcome::Failed;
+    OpenedSource source;
+    if (!OpenCopySource(item.source, source, failure))
+        return Outcome::Failed;
+    const struct stat& sourceInfo = source.info;
     size = static_cast<std::uint64_t>(sourceInfo.st_size);
 
     DestinationFolder* folder = OpenFolder(folderPath, failure);
@@ -189,9 +274,12 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
         return failure.reason.empty() ? Outcome::Skipped : Outcome::Failed;
 
     struct stat existing;
+    bool destinationAbsent = false;
     if (::fstatat(folder->fd.Get(), name.c_str(), &existing, 0) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return fail(destination, ErrorText(EISDIR));
+        if (S_ISDIR(existing.st_mode)) {
+            failure = {destination, ErrorText(EISDIR)};
+            return Outcome::Failed;
+        }
         if (IsNewer(existing.st_mtim, sourceInfo.st_mtim)) {
             Commit();
             if (m_context.Stopped())
@@ -210,35 +298,143 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
                 return Outcome::Skipped;
             replaceAgreed = true;
         }
-    } else if (errno != ENOENT) {
-        return fail(destination, ErrorText(errno));
+    } else if (errno == ENOENT) {
+        destinationAbsent = true;
+    } else {
+        failure = {destination, ErrorText(errno)};
+        return Outcome::Failed;
     }
 
-    CopyTemporary temporary;
-    if (int error = temporary.Create(folder->fd.Get()))
-        return fail(destination, ErrorText(error));
-    DataCopyResult copied = CopyFileData(source.Get(), temporary.Fd(), size, [&](std::uint64_t bytes) {
-        return m_context.ReportProgress(item.source, bytes);
-    });
-    if (copied.stopped)
-        return Outcome::Skipped;
-    if (copied.error)
-        return fail(copied.writing ? destination : item.source, ErrorText(copied.error));
-    struct stat after;
-    if (::fstat(source.Get(), &after) != 0 || after.st_size != sourceInfo.st_size ||
-        !SameTime(after.st_mtim, sourceInfo.st_mtim) || copied.bytes != size)
-        return fail(item.source, kSourceChangedText);
-    bool modeKept = false;
-    if (int error = CopyFileAttributes(temporary.Fd(), sourceInfo, modeKept))
-        return fail(destination, ErrorText(error));
-
-    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(temporary), modeKept});
+    TemporaryCopy copy;
+    CopyStep step = CopyToTemporary(
+        source, item.source, destination, folder->fd.Get(),
+        [&](std::uint64_t bytes) { return m_context.ReportProgress(item.source, bytes); }, copy, failure);
+    if (step != CopyStep::Done)
+        return step == CopyStep::Stopped ? Outcome::Skipped : Outcome::Failed;
+    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(copy.temporary), copy.modeKept,
+                destinationAbsent});
     return Outcome::Copied;
 }
 
+// Hands the file to a worker when everything about it is settled without a question: its folder is there
+// (or is made without asking) and nothing is under its name, or what is there is older and replaced
+// without asking. False when the calling thread is to copy it itself, after the files before it.
+bool CopyRun::Dispatch(const FileOperationItem& item) {
+    if (m_workers.Threads() == 0)
+        return false;
+    std::string folderPath, name;
+    CopyFailure failure;
+    if (!SplitDestination(item, folderPath, name, failure))
+        return false;
+    while (m_jobs.size() >= m_filesAhead && !m_context.Stopped())
+        CollectOne();
+    if (m_context.Stopped())
+        return true;
+    DestinationFolder* folder = OpenFolder(folderPath, failure, false);
+    if (!folder)
+        return false;
+    struct stat existing, source;
+    bool destinationAbsent = false;
+    if (::fstatat(folder->fd.Get(), name.c_str(), &existing, 0) == 0) {
+        if (S_ISDIR(existing.st_mode) || !(m_bReplaceToAll || HasFlag(FOF_NOCONFIRMATION)) ||
+            ::stat(item.source.c_str(), &source) != 0 || !S_ISREG(source.st_mode) ||
+            IsNewer(existing.st_mtim, source.st_mtim))
+            return false;
+    } else if (errno == ENOENT) {
+        destinationAbsent = true;
+    } else {
+        return false;
+    }
+    auto job = std::make_unique<CopyJob>();
+    job->item = &item;
+    job->folder = folder;
+    job->folderFd = folder->fd.Get();
+    job->name = std::move(name);
+    job->destinationAbsent = destinationAbsent;
+    CopyJob& posted = *job;
+    m_jobs.push_back(std::move(job));
+    ++folder->pendingCopies;
+    m_workers.Post([this, &posted] { Work(posted); });
+    return true;
+}
+
+// On a worker: everything of the file that needs no answer.
+void CopyRun::Work(CopyJob& job) noexcept {
+    try {
+        if (!m_bStopJobs) {
+            if (!OpenCopySource(job.item->source, job.source, job.failure)) {
+                job.step = CopyStep::Failed;
+            } else {
+                job.step = CopyToTemporary(
+                    job.source, job.item->source, job.item->destination, job.folderFd,
+                    [&](std::uint64_t bytes) {
+                        job.bytesCopied = bytes;
+                        return !m_bStopJobs;
+                    },
+                    job.copy, job.failure);
+                if (job.step == CopyStep::Done)
+                    job.bytesCopied = static_cast<std::uint64_t>(job.source.info.st_size);
+            }
+            job.source.fd.Reset();
+        }
+    } catch (...) {
+        job.copy = TemporaryCopy();
+        job.step = CopyStep::Stopped;
+        job.outOfMemory = true;
+    }
+    {
+        std::lock_guard lock(m_jobMutex);
+        job.done = true;
+    }
+    m_jobDone.notify_all();
+}
+
+// Waits for the job, reporting its progress now and then; Cancel there stops the workers at once.
+void CopyRun::WaitFor(CopyJob& job) {
+    std::unique_lock lock(m_jobMutex);
+    while (!m_jobDone.wait_for(lock, kProgressInterval, [&job] { return job.done; })) {
+        lock.unlock();
+        if (!m_context.Stopped() && !m_context.ReportProgress(job.item->source, job.bytesCopied))
+            m_bStopJobs = true;
+        lock.lock();
+    }
+}
+
+// Takes the oldest job back in item order: its copy joins the group, its error is asked about. Once the
+// request has stopped, the copy is dropped with its temporary.
+void CopyRun::CollectOne() {
+    WaitFor(*m_jobs.front());
+    std::unique_ptr<CopyJob> job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    --job->folder->pendingCopies;
+    if (job->outOfMemory)
+        throw std::bad_alloc();
+    const FileOperationItem& item = *job->item;
+    if (m_context.Stopped() || !m_context.ReportProgress(item.source, job->bytesCopied)) {
+        m_bStopJobs = true;
+        return;
+    }
+    auto size = static_cast<std::uint64_t>(job->source.info.st_size);
+    if (job->step == CopyStep::Done)
+        AddToGroup({&item, job->folder, std::move(job->name), job->source.info,
+                    std::move(job->copy.temporary), job->copy.modeKept, job->destinationAbsent});
+    else if (job->step == CopyStep::Failed)
+        AnswerFailure(item, std::move(job->failure), size);
+    if (m_context.Stopped())
+        m_bStopJobs = true;
+    else
+        m_context.FinishFile(size);
+}
+
+void CopyRun::CollectAll() {
+    while (!m_jobs.empty())
+        CollectOne();
+}
+
 // The open destination folder, created (with its missing parents) when the user agrees; null when the
-// files bound for it are skipped (failure left empty) or it cannot be had (failure says why).
-DestinationFolder* CopyRun::OpenFolder(const std::string& path, Failure& failure) {
+// files bound for it are skipped (failure left empty), it cannot be had (failure says why) or, unless
+// mayAsk, it would take a question.
+DestinationFolder* CopyRun::OpenFolder(const std::string& path, CopyFailure& failure, bool mayAsk) {
     if (auto found = m_folders.find(path); found != m_folders.end()) {
         m_lastFolder = path;
         return &found->second;
@@ -253,6 +449,8 @@ DestinationFolder* CopyRun::OpenFolder(const std::string& path, Failure& failure
             return nullptr;
         }
         if (!m_bNewFolderToAll && !HasFlag(FOF_NOCONFIRMMKDIR)) {
+            if (!mayAsk)
+                return nullptr;
             Commit();
             if (m_context.Stopped())
                 return nullptr;
@@ -364,19 +562,32 @@ void CopyRun::CommitOne(PendingCopy& pending) {
     bool permanentAgreed = false;
     for (;;) {
         std::string reason;
-        if (pending.flushError)
+        int error = 0;
+        if (pending.flushError) {
             reason = ErrorText(pending.flushError);
-        else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.modeKept))
+        } else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.modeKept)) {
             reason = kCopyMismatchText;
-        else if (!ReplaceExisting(pending, permanentAgreed, reason))
-            return;
-        if (reason.empty()) {
-            int error = pending.temporary.RenameTo(pending.name);
-            if (error == 0) {
-                pending.folder->renamedInto = true;
-                return;
+        } else {
+            // Where nothing was under the name, the rename refuses to replace anything; a file that came
+            // meanwhile (EEXIST), or a file system that cannot refuse, takes the full check below.
+            if (pending.destinationAbsent) {
+                error = pending.temporary.RenameTo(pending.name, false);
+                if (error == EEXIST || error == EINVAL || error == ENOSYS)
+                    pending.destinationAbsent = false;
             }
-            reason = ErrorText(error);
+            if (!pending.destinationAbsent) {
+                if (!ReplaceExisting(pending, permanentAgreed, reason))
+                    return;
+                if (reason.empty())
+                    error = pending.temporary.RenameTo(pending.name);
+            }
+            if (reason.empty()) {
+                if (error == 0) {
+                    pending.folder->renamedInto = true;
+                    return;
+                }
+                reason = ErrorText(error);
+            }
         }
         if (m_context.ReportError(destination, reason) != ErrorAnswer::Retry)
             return;
@@ -425,4 +636,8 @@ bool CopyRun::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, std::
 
 void RunCopyRequest(FileOperationContext& context) {
     CopyRun(context).Run();
+}
+
+void SetCopyWorkerCount(int count) {
+    g_copyWorkers = count;
 }

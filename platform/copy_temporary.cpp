@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <utility>
@@ -88,8 +89,9 @@ int CopyTemporary::Create(int folderFd) {
     return EEXIST;
 }
 
-int CopyTemporary::RenameTo(const std::string& finalName) {
-    if (::renameat(m_folderFd, m_name.c_str(), m_folderFd, finalName.c_str()) != 0)
+int CopyTemporary::RenameTo(const std::string& finalName, bool replace) {
+    if (::renameat2(m_folderFd, m_name.c_str(), m_folderFd, finalName.c_str(),
+                    replace ? 0 : RENAME_NOREPLACE) != 0)
         return errno;
     m_name.clear();
     m_file.Reset();

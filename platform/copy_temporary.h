@@ -27,9 +27,9 @@ public:
     int Fd() const { return m_file.Get(); }
     const std::string& Name() const { return m_name; }
 
-    // Renames the file over finalName in the same folder; 0 or an errno. After success the object no
-    // longer removes anything.
-    int RenameTo(const std::string& finalName);
+    // Renames the file to finalName in the same folder, over what is there unless replace is false (then
+    // EEXIST when something is); 0 or an errno. After success the object no longer removes anything.
+    int RenameTo(const std::string& finalName, bool replace = true);
 
 private:
     void Remove();

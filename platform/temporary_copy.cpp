@@ -1,0 +1,61 @@
+#include "platform/temporary_copy.h"
+
+#include "platform/file_copy.h"
+#include "platform/file_operation_context.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace {
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& failure) {
+    // O_NONBLOCK keeps a FIFO among the sources from hanging the copy.
+    source.fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!source.fd.IsOpen() || ::fstat(source.fd.Get(), &source.info) != 0) {
+        failure = {path, ErrorText(errno)};
+        return false;
+    }
+    if (S_ISDIR(source.info.st_mode)) {
+        failure = {path, ErrorText(EISDIR)};
+        return false;
+    }
+    if (!S_ISREG(source.info.st_mode)) {
+        failure = {path, kNotRegularFileText};
+        return false;
+    }
+    return true;
+}
+
+CopyStep CopyToTemporary(const OpenedSource& source, const std::string& sourcePath,
+                         const std::string& destination, int folderFd,
+                         const std::function<bool(std::uint64_t)>& chunkDone, TemporaryCopy& copy,
+                         CopyFailure& failure) {
+    auto fail = [&](const std::string& path, std::string reason) {
+        copy.temporary = CopyTemporary(); // a failed copy leaves nothing behind
+        failure = {path, std::move(reason)};
+        return CopyStep::Failed;
+    };
+    const auto size = static_cast<std::uint64_t>(source.info.st_size);
+    if (int error = copy.temporary.Create(folderFd))
+        return fail(destination, ErrorText(error));
+    DataCopyResult copied = CopyFileData(source.fd.Get(), copy.temporary.Fd(), size, chunkDone);
+    if (copied.stopped) {
+        copy.temporary = CopyTemporary();
+        return CopyStep::Stopped;
+    }
+    if (copied.error)
+        return fail(copied.writing ? destination : sourcePath, ErrorText(copied.error));
+    struct stat after;
+    if (::fstat(source.fd.Get(), &after) != 0 || after.st_size != source.info.st_size ||
+        !SameTime(after.st_mtim, source.info.st_mtim) || copied.bytes != size)
+        return fail(sourcePath, kSourceChangedText);
+    if (int error = CopyFileAttributes(copy.temporary.Fd(), source.info, copy.modeKept))
+        return fail(destination, ErrorText(error));
+    return CopyStep::Done;
+}
