@@ -31,24 +31,21 @@ namespace {
 
 // Finished copies wait under their temporary names until one flush makes the whole group durable (an fsync
 // per small file would cost ten times the copy itself); the flush runs while the next group is copied.
-// A group ends at whichever limit comes first. Two groups hold their files open at a time, so the file
-// limit stays well inside the process's descriptor limit.
+// A group ends at whichever limit comes first. Two groups and a group's worth of copies made ahead hold
+// their files open at a time, so the file limit stays well inside the process's descriptor limit.
 constexpr std::size_t kMaxGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64u << 20;
 constexpr auto kGroupTime = std::chrono::milliseconds(200);
 
-// The files workers may copy ahead of the one the calling thread waits for; each finished one holds its
-// temporary open until it joins a group.
-constexpr std::size_t kMaxFilesAhead = 64;
 // How often progress is reported while the calling thread waits for one file.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr std::size_t kWorkers = 2;
 
 std::atomic<int> g_copyWorkers{-1};
 
-// Two threads take the per-file system calls off the calling thread; more lose again to the contention on
-// the destination folder's lock, where the workers create their temporaries and the calling thread renames.
-// One core gains nothing from a second thread, so there the calling thread copies alone.
+// Two threads take the per-file system calls off the calling thread, each serving whole folders, since the
+// folder's lock is what creating temporaries and renaming contend for; more threads lose to that
+// contention again. One core gains nothing from a second thread, so there the calling thread copies alone.
 std::size_t WorkerCount() {
     if (int chosen = g_copyWorkers.load(); chosen >= 0)
         return static_cast<std::size_t>(chosen);
@@ -99,6 +96,7 @@ struct DestinationFolder {
     std::size_t pendingCopies = 0; // copies being made or waiting to be renamed into it
     bool renamedInto = false;      // a copy was renamed into it since the last flush began
     bool beingFlushed = false;     // the running flush uses its descriptor
+    std::size_t number = 0;        // in the order the folders were opened: one worker serves a folder
 };
 
 // A finished copy under its temporary name, waiting for its group's flush and its rename.
@@ -191,6 +189,7 @@ private:
     std::set<std::string> m_cleanedFolders;             // leftovers removed during this request
     std::set<std::string> m_refusedFolders;
     std::string m_lastFolder;
+    std::size_t m_foldersOpened = 0;
     std::vector<PendingCopy> m_group;    // filling
     std::vector<PendingCopy> m_flushing; // being flushed
     BackgroundFlush m_flush;
@@ -205,7 +204,9 @@ private:
     std::mutex m_jobMutex;
     std::condition_variable m_jobDone;
     std::atomic<bool> m_bStopJobs{false};
-    const std::size_t m_filesAhead = std::min(kMaxFilesAhead, m_groupFileLimit);
+    // The files workers may copy ahead of the one the calling thread waits for: a group's worth, since each
+    // finished one holds its temporary open until it joins a group.
+    const std::size_t m_filesAhead = m_groupFileLimit;
     WorkerPool m_workers{WorkerCount()}; // last: joined before the jobs and folders it uses go
 };
 
@@ -354,7 +355,7 @@ bool CopyRun::Dispatch(const FileOperationItem& item) {
     CopyJob& posted = *job;
     m_jobs.push_back(std::move(job));
     ++folder->pendingCopies;
-    m_workers.Post([this, &posted] { Work(posted); });
+    m_workers.Post([this, &posted] { Work(posted); }, folder->number);
     return true;
 }
 
@@ -478,6 +479,7 @@ DestinationFolder* CopyRun::OpenFolder(const std::string& path, CopyFailure& fai
     DestinationFolder& folder = m_folders[path];
     folder.fd = std::move(fd);
     folder.device = info.st_dev;
+    folder.number = m_foldersOpened++;
     return &folder;
 }
 

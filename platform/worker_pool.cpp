@@ -3,47 +3,53 @@
 #include <system_error>
 
 WorkerPool::WorkerPool(std::size_t threads) {
-    m_threads.reserve(threads);
-    try {
-        for (std::size_t i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { Serve(); });
-    } catch (const std::system_error&) {
-        // The system gave fewer threads than asked: the ones there are serve.
+    m_lanes.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) {
+        auto lane = std::make_unique<Lane>();
+        try {
+            lane->thread = std::thread([&lane = *lane] { Serve(lane); });
+        } catch (const std::system_error&) {
+            break; // the system gave fewer threads than asked: the ones there are serve
+        }
+        m_lanes.push_back(std::move(lane));
     }
 }
 
 WorkerPool::~WorkerPool() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bClosing = true;
+    for (auto& lane : m_lanes) {
+        {
+            std::lock_guard lock(lane->mutex);
+            lane->closing = true;
+        }
+        lane->wake.notify_one();
     }
-    m_wake.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
+    for (auto& lane : m_lanes)
+        lane->thread.join();
 }
 
-void WorkerPool::Post(std::function<void()> task) {
-    if (m_threads.empty()) {
+void WorkerPool::Post(std::function<void()> task, std::size_t lane) {
+    if (m_lanes.empty()) {
         task();
         return;
     }
+    Lane& chosen = *m_lanes[lane % m_lanes.size()];
     {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+        std::lock_guard lock(chosen.mutex);
+        chosen.tasks.push_back(std::move(task));
     }
-    m_wake.notify_one();
+    chosen.wake.notify_one();
 }
 
-void WorkerPool::Serve() {
+void WorkerPool::Serve(Lane& lane) {
     for (;;) {
         std::function<void()> task;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_bClosing || !m_tasks.empty(); });
-            if (m_tasks.empty())
+            std::unique_lock lock(lane.mutex);
+            lane.wake.wait(lock, [&lane] { return lane.closing || !lane.tasks.empty(); });
+            if (lane.tasks.empty())
                 return;
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
+            task = std::move(lane.tasks.front());
+            lane.tasks.pop_front();
         }
         task();
     }

@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// A fixed set of threads that take posted tasks in the order they were posted. With no threads (none
-// asked for, or none to be had from the system) Post runs the task at once on the caller. Tasks must not
-// throw.
+// A fixed set of threads, each taking the tasks posted to its lane in the order they were posted. With no
+// threads (none asked for, or none to be had from the system) Post runs the task at once on the caller.
+// Tasks must not throw.
 class WorkerPool {
 public:
     explicit WorkerPool(std::size_t threads);
@@ -19,15 +20,19 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    std::size_t Threads() const { return m_threads.size(); }
-    void Post(std::function<void()> task);
+    std::size_t Threads() const { return m_lanes.size(); }
+    // lane picks the thread (modulo their number): tasks that touch the same things can share one.
+    void Post(std::function<void()> task, std::size_t lane = 0);
 
 private:
-    void Serve();
+    struct Lane {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> tasks;
+        bool closing = false;
+        std::thread thread;
+    };
+    static void Serve(Lane& lane);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
-    bool m_bClosing = false;
-    std::vector<std::thread> m_threads;
+    std::vector<std::unique_ptr<Lane>> m_lanes;
 };
