@@ -164,7 +164,8 @@ private:
     void CopySerially(const FileOperationItem& item);
     Outcome CopyItem(const FileOperationItem& item, bool& replaceAgreed, std::uint64_t& size,
                      CopyFailure& failure);
-    void AnswerFailure(const FileOperationItem& item, CopyFailure failure, std::uint64_t& size);
+    void AnswerFailure(const FileOperationItem& item, CopyFailure failure, bool& replaceAgreed,
+                       std::uint64_t& size);
     DestinationFolder* OpenFolder(const std::string& path, CopyFailure& failure, bool mayAsk = true);
     bool HasFlag(std::uint32_t flag) const { return m_context.HasFlag(flag); }
     FileOperationPrompts& Prompts() { return m_context.Prompts(); }
@@ -240,14 +241,15 @@ void CopyRun::CopySerially(const FileOperationItem& item) {
     std::uint64_t size = 0;
     CopyFailure failure;
     if (CopyItem(item, replaceAgreed, size, failure) == Outcome::Failed)
-        AnswerFailure(item, std::move(failure), size);
+        AnswerFailure(item, std::move(failure), replaceAgreed, size);
     if (!m_context.Stopped())
         m_context.FinishFile(size);
 }
 
-// Asks about a failed file; Retry copies it again on the calling thread, as often as the user asks.
-void CopyRun::AnswerFailure(const FileOperationItem& item, CopyFailure failure, std::uint64_t& size) {
-    bool replaceAgreed = false;
+// Asks about a failed file; Retry copies it again on the calling thread, as often as the user asks (a
+// replace agreed to for it is not asked again).
+void CopyRun::AnswerFailure(const FileOperationItem& item, CopyFailure failure, bool& replaceAgreed,
+                            std::uint64_t& size) {
     for (;;) {
         Commit(); // the files before this one are in place before the question about it
         if (m_context.Stopped() || m_context.ReportError(failure.path, failure.reason) != ErrorAnswer::Retry)
@@ -392,6 +394,8 @@ void CopyRun::Work(CopyJob& job) noexcept {
 
 // Waits for the job, reporting its progress now and then; Cancel there stops the workers at once.
 void CopyRun::WaitFor(CopyJob& job) {
+    if (m_context.Stopped())
+        m_bStopJobs = true;
     std::unique_lock lock(m_jobMutex);
     while (!m_jobDone.wait_for(lock, kProgressInterval, [&job] { return job.done; })) {
         lock.unlock();
@@ -416,11 +420,12 @@ void CopyRun::CollectOne() {
         return;
     }
     auto size = static_cast<std::uint64_t>(job->source.info.st_size);
+    bool replaceAgreed = false; // the worker had it only where no question was due
     if (job->step == CopyStep::Done)
         AddToGroup({&item, job->folder, std::move(job->name), job->source.info,
                     std::move(job->copy.temporary), job->copy.modeKept, job->destinationAbsent});
     else if (job->step == CopyStep::Failed)
-        AnswerFailure(item, std::move(job->failure), size);
+        AnswerFailure(item, std::move(job->failure), replaceAgreed, size);
     if (m_context.Stopped())
         m_bStopJobs = true;
     else
