@@ -6,11 +6,36 @@
 #include <wx/evtloop.h>
 #include <wx/window.h>
 
+#include <X11/Xlib.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 wxIMPLEMENT_APP_NO_MAIN(CFolderCompareApp);
+
+namespace {
+
+// Many test processes start at once on a busy machine; an X server that is slow to answer one of them
+// is waited for a few seconds instead of failing that process's tests outright.
+bool WaitForDisplay() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            return true;
+        }
+        std::fprintf(stderr, "cannot open the display %s yet (%s)\n", std::getenv("DISPLAY"),
+                     std::strerror(errno));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+} // namespace
 
 // Each test process starts the real program on a settings folder of its own, runs its tests against the
 // running window, then closes the window as a user would.
@@ -32,7 +57,7 @@ int main(int argc, char** argv) {
             ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
         });
     int result = 1;
-    if (wxEntryStart(argc, argv)) {
+    if (WaitForDisplay() && wxEntryStart(argc, argv)) {
         if (wxTheApp->CallOnInit()) {
             // The tests run with an active event loop, as the program's commands do, so that the loops
             // the toolkit runs inside a command (context help, modal dialogs) can dispatch events.
