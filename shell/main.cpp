@@ -1,3 +1,4 @@
+#include "platform/open_file_limit.h"
 #include "shell/folder_compare_app.h"
 
 #include <cstdio>
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    RaiseOpenFileLimit();
     return wxEntry(argc, argv);
 }

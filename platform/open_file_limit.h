@@ -1,0 +1,7 @@
+#pragma once
+
+// Raises this process's limit of open files towards the system's hard limit (at most to 4,096). Desktop
+// sessions often start programs with a soft limit of 1,024, which would halve the copies that the copy
+// engine makes durable with one flush. The program uses poll, never select, so higher descriptors are
+// safe.
+void RaiseOpenFileLimit();
