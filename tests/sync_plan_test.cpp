@@ -14,7 +14,7 @@ namespace {
 
 // One row: the folder and name on each side (an empty name for a side without the file), its direction
 // and its tag mark.
-struct RowSpec {
+struct TestRow {
     const char* sourceFolder;
     const char* sourceName;
     const char* targetFolder;
@@ -24,14 +24,14 @@ struct RowSpec {
     bool folderRow = false;
 };
 
-void Fill(FileRowStore& rows, const std::vector<RowSpec>& specs) {
-    for (const RowSpec& spec : specs) {
-        FolderTexts folders = rows.AddFolderTexts(spec.sourceFolder, spec.targetFolder);
-        CFileItem* item = rows.NewFileItem(folders, spec.sourceName, spec.targetName, spec.direction);
-        item->m_bFolderRow = spec.folderRow ? 1 : 0;
+void Fill(FileRowStore& rows, const std::vector<TestRow>& wanted) {
+    for (const TestRow& test : wanted) {
+        FolderTexts folders = rows.AddFolderTexts(test.sourceFolder, test.targetFolder);
+        CFileItem* item = rows.NewFileItem(folders, test.sourceName, test.targetName, test.direction);
+        item->m_bFolderRow = test.folderRow ? 1 : 0;
         int row = rows.InsertRow();
         rows.SetItemData(row, item);
-        rows.SetTagMark(row, spec.tag);
+        rows.SetTagMark(row, test.tag);
     }
 }
 
@@ -55,7 +55,7 @@ std::vector<std::string> Plan(BatchPlanner planner) {
 
 // Source-only files in the top folder and in its sub-folders a and b, as a recursive comparison lists
 // them, with a folder header row before each pair's files.
-const std::vector<RowSpec> kThreeFolders = {
+const std::vector<TestRow> kThreeFolders = {
     {"/s", "", "/t", "", DIR_TO_TARGET, TAG_NONE, true},
     {"/s", "1", "/t", "", DIR_TO_TARGET},
     {"/s", "2", "/t", "", DIR_TO_TARGET},
@@ -69,7 +69,7 @@ TEST(SyncPlan, CopyBatchesFollowTheRowsAndTheirDestinationFolders) {
     const std::string longFolder = "/t/" + std::string(300, 'x');
     const struct {
         const char* what;
-        std::vector<RowSpec> rows;
+        std::vector<TestRow> rows;
         bool toTarget;
         std::vector<std::string> batches;
     } cases[] = {
@@ -127,7 +127,7 @@ TEST(SyncPlan, CopyBatchesFollowTheRowsAndTheirDestinationFolders) {
 }
 
 TEST(SyncPlan, DeleteBatchesAreKeyedOnTheOtherSidesFolder) {
-    const std::vector<RowSpec> rows = {
+    const std::vector<TestRow> rows = {
         {"/s", "1", "/t", "1", DIR_TO_TARGET},
         {"/s", "2", "/t", "2", DIR_TO_SOURCE},
         {"/s", "", "/t", "3", DIR_TO_SOURCE},
