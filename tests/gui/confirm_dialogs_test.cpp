@@ -1,5 +1,6 @@
 #include "resources/icons.h"
 #include "shell/main_frame.h"
+#include "tests/gui/dialog_layout_checks.h"
 #include "tests/gui/file_command_fixture.h"
 #include "view/confirm_delete_dialog.h"
 #include "view/confirm_dialog_layout.h"
@@ -176,31 +177,8 @@ void CheckLayout(wxDialog& dialog, const char* caption,
             << text << " shows another picture than " << *picture;
         ++picture;
     }
-    std::vector<wxWindow*> parents{&dialog};
-    for (wxWindow* child : dialog.GetChildren())
-        if (wxDynamicCast(child, wxStaticBox))
-            parents.push_back(child);
-    for (wxWindow* parent : parents) {
-        const wxRect client(parent->GetClientSize());
-        std::vector<wxWindow*> shown;
-        for (wxWindow* child : parent->GetChildren())
-            if (child->IsShown())
-                shown.push_back(child);
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const wxRect rect = shown[i]->GetRect();
-            const wxString name = shown[i]->GetLabel();
-            EXPECT_TRUE(client.Contains(rect)) << name << " sticks out of its box";
-            EXPECT_GE(rect.width, shown[i]->GetBestSize().x) << name << " is cut";
-            EXPECT_GE(rect.height, shown[i]->GetBestSize().y) << name << " is cut";
-            for (std::size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(rect.Intersects(shown[j]->GetRect()))
-                    << name << " overlaps " << shown[j]->GetLabel();
-        }
-    }
-    const wxPoint centre = dialog.GetScreenRect().GetPosition() + dialog.GetSize() / 2;
-    const wxPoint frameCentre = MainFrame().GetScreenRect().GetPosition() + MainFrame().GetSize() / 2;
-    EXPECT_LE(std::abs(centre.x - frameCentre.x), 1) << caption;
-    EXPECT_LE(std::abs(centre.y - frameCentre.y), 1) << caption;
+    ExpectControlsWholeAndApart(dialog);
+    ExpectCentredOnMainWindow(dialog, caption);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "settings/settings_layout.h"
 #include "shell/main_frame.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/modal_answer.h"
 #include "view/header_view.h"
 
 #include <cstdio>
@@ -64,19 +65,6 @@ public:
 
 private:
     std::set<std::size_t> m_aborting;
-};
-
-// The answer to a modal dialog of type Dialog: the function looks at the dialog, may change its controls,
-// and returns how the dialog ends.
-template <class Dialog> class Answer : public wxExpectModalBase<Dialog, Answer<Dialog>> {
-public:
-    explicit Answer(std::function<int(Dialog&)> answer) : m_answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(Dialog&)> m_answer;
 };
 
 // A program message answered with OK; its caption, text and whether it has OK and the exclamation icon are

@@ -7,6 +7,7 @@
 #include "shell/main_frame.h"
 #include "shell/window_file_operation_runner.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/test_tree.h"
 #include "view/file_list_ctrl.h"
 #include "view/header_view.h"
@@ -22,18 +23,6 @@
 #include <wx/eventfilter.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
-
-// A question as the test answers it: the answer looks at the dialog and names the button chosen.
-template <> class wxExpectModal<CQuestionDlg> : public wxExpectModalBase<CQuestionDlg> {
-public:
-    explicit wxExpectModal(std::function<int(CQuestionDlg&)> answer) : m_answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(CQuestionDlg* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(CQuestionDlg&)> m_answer;
-};
 
 namespace {
 
@@ -84,7 +73,7 @@ struct Asked {
 Asked AskAndAnswer(const Prompt& prompt, int button, int& answer) {
     Asked asked;
     FileOperationDialogs dialogs(&MainFrame());
-    wxTEST_DIALOG(answer = prompt(dialogs), wxExpectModal<CQuestionDlg>([&](CQuestionDlg& dialog) {
+    wxTEST_DIALOG(answer = prompt(dialogs), Answer<CQuestionDlg>([&](CQuestionDlg& dialog) {
                       asked.message = dialog.Message();
                       asked.defaultId = dialog.DefaultId();
                       asked.escapeId = dialog.GetEscapeId();
@@ -294,7 +283,7 @@ TEST(FileOperationDialogs, ProgressWindowComesUpAfterHalfASecondAndDisablesTheMa
 TEST(FileOperationDialogs, TimeSpentAnsweringDoesNotBringUpTheProgressWindow) {
     FileOperationDialogs dialogs(&MainFrame());
     EXPECT_TRUE(dialogs.Progress(Step(0)));
-    wxTEST_DIALOG(dialogs.ConfirmNewFolder("/data/dst/sub"), wxExpectModal<CQuestionDlg>([](CQuestionDlg&) {
+    wxTEST_DIALOG(dialogs.ConfirmNewFolder("/data/dst/sub"), Answer<CQuestionDlg>([](CQuestionDlg&) {
                       std::this_thread::sleep_for(600ms);
                       return wxID_YES;
                   }));
@@ -351,7 +340,7 @@ TEST(FileOperationDialogs, TheMainWindowsRunnerCopiesAsTheReplacePromptIsAnswere
         FileOperationResult result;
         wxString asked;
         wxTEST_DIALOG(result = MainFrame().FileOperations().Run(request),
-                      wxExpectModal<CQuestionDlg>([&](CQuestionDlg& dialog) {
+                      Answer<CQuestionDlg>([&](CQuestionDlg& dialog) {
                           asked = dialog.Message();
                           return c.button;
                       }));

@@ -2,6 +2,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/modal_answer.h"
 #include "view/ellipsis_button.h"
 #include "view/folder_browser.h"
 #include "view/header_view.h"
@@ -14,19 +15,6 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 #include <wx/treectrl.h>
-
-// The folder browser as the test answers it: the answer looks at the dialog, may pick a folder, and says
-// how the dialog ends.
-template <> class wxExpectModal<CBrowseFolderWnd> : public wxExpectModalBase<CBrowseFolderWnd> {
-public:
-    explicit wxExpectModal(std::function<int(CBrowseFolderWnd&)> answer) : m_answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(CBrowseFolderWnd* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(CBrowseFolderWnd&)> m_answer;
-};
 
 namespace {
 
@@ -73,8 +61,7 @@ TEST_F(FolderBrowser, OpensOnTheBoxsFolderUnderItsTitleAndOkReturnsIt) {
     for (const BrowseButton& button : BrowseButtons()) {
         button.box->SetValue(Folder());
         const unsigned entries = button.box->GetCount();
-        wxTEST_DIALOG(ClickBrowseButton(button.id),
-                      wxExpectModal<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+        wxTEST_DIALOG(ClickBrowseButton(button.id), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
                           EXPECT_EQ(dialog.GetTitle(), button.title);
                           EXPECT_EQ(dialog.Tree()->GetPath(), Folder());
                           return wxID_OK;
@@ -87,14 +74,12 @@ TEST_F(FolderBrowser, OpensOnTheBoxsFolderUnderItsTitleAndOkReturnsIt) {
 TEST_F(FolderBrowser, TheChosenFolderReplacesTheTextAndCancelLeavesIt) {
     for (const BrowseButton& button : BrowseButtons()) {
         button.box->SetValue(Folder());
-        wxTEST_DIALOG(ClickBrowseButton(button.id),
-                      wxExpectModal<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+        wxTEST_DIALOG(ClickBrowseButton(button.id), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
                           dialog.Tree()->SetPath(Folder("one"));
                           return wxID_CANCEL;
                       }));
         EXPECT_EQ(button.box->GetValue(), Folder()) << button.title;
-        wxTEST_DIALOG(ClickBrowseButton(button.id),
-                      wxExpectModal<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+        wxTEST_DIALOG(ClickBrowseButton(button.id), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
                           dialog.Tree()->SetPath(Folder("one"));
                           return wxID_OK;
                       }));
@@ -106,7 +91,7 @@ TEST_F(FolderBrowser, ADoubleClickOnAFolderChoosesItAtOnce) {
     CHistoryCombo& box = *MainView().m_pSourceBox;
     box.SetValue(Folder());
     wxTEST_DIALOG(ClickBrowseButton(IDC_BROWSE_SOURCE),
-                  wxExpectModal<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                  Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
                       wxTreeCtrl& tree = *dialog.Tree()->GetTreeCtrl();
                       dialog.Tree()->SetPath(Folder("two"));
                       const wxTreeItemId two = tree.GetSelection();
@@ -124,7 +109,7 @@ TEST_F(FolderBrowser, AnEmptyOrMissingFolderOpensOnTheHomeFolder) {
     for (const wxString& text : {wxString(), Folder("missing")}) {
         box.SetValue(text);
         wxTEST_DIALOG(ClickBrowseButton(IDC_BROWSE_TARGET),
-                      wxExpectModal<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                      Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
                           EXPECT_EQ(dialog.Tree()->GetPath(), wxFileName::GetHomeDir()) << text;
                           return wxID_CANCEL;
                       }));
@@ -136,7 +121,7 @@ TEST_F(FolderBrowser, CtrlOShowsABrowserTitledTitleWhoseChoiceChangesNothing) {
     CHeaderView& view = MainView();
     view.m_pSourceBox->SetValue("/source");
     view.m_pTargetBox->SetValue("/target");
-    wxTEST_DIALOG(SendCommand(ID_FILE_OPEN), wxExpectModal<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+    wxTEST_DIALOG(SendCommand(ID_FILE_OPEN), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
                       EXPECT_EQ(dialog.GetTitle(), "Title");
                       dialog.Tree()->SetPath(Folder("one"));
                       return wxID_OK;

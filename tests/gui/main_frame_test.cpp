@@ -37,8 +37,9 @@ TEST(MainFrame, StatusPanesFollowTheViewOfAWindowNeverActivated) {
     CHeaderView& view = MainView();
     MainFrame().GetDocumentManager()->ActivateView(&view, false);
     MainFrame().m_wndStatusBar->SetStatusText("stale", 0);
-    EXPECT_TRUE(RunEventsUntil(
-        [] { return MainFrame().m_wndStatusBar->GetStatusText(0) == "0 of 0 file(s) selected"; }))
-        << "pane 0 shows " << MainFrame().m_wndStatusBar->GetStatusText(0);
+    EXPECT_TRUE(RunEventsUntil([] {
+        return MainFrame().m_wndStatusBar->GetStatusText(0) == "0 of 0 file(s) selected";
+    })) << "pane 0 shows "
+        << MainFrame().m_wndStatusBar->GetStatusText(0);
     MainFrame().GetDocumentManager()->ActivateView(&view, true);
 }

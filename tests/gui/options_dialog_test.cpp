@@ -2,7 +2,9 @@
 #include "settings/settings_layout.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "tests/gui/dialog_layout_checks.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/modal_answer.h"
 #include "tests/test_tree.h"
 #include "view/file_list_ctrl.h"
 #include "view/header_view.h"
@@ -25,19 +27,6 @@
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
-
-// The Options dialog as the test answers it: the answer looks at the dialog, may change its controls, and
-// says how the dialog ends.
-template <> class wxExpectModal<COptionsDlg> : public wxExpectModalBase<COptionsDlg> {
-public:
-    explicit wxExpectModal(std::function<int(COptionsDlg&)> answer) : m_answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(COptionsDlg* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(COptionsDlg&)> m_answer;
-};
 
 namespace {
 
@@ -116,7 +105,7 @@ TEST(OptionsDialog, OpensOnTheStoredValues) {
     for (const auto& c : cases) {
         StoreOptions(c.suppressIcons, c.longDates, c.filter);
         std::string shown;
-        wxTEST_DIALOG(RunOptions(), wxExpectModal<COptionsDlg>([&](COptionsDlg& dialog) {
+        wxTEST_DIALOG(RunOptions(), Answer<COptionsDlg>([&](COptionsDlg& dialog) {
                           shown = ShownText(dialog);
                           return wxID_CANCEL;
                       }));
@@ -146,7 +135,7 @@ TEST(OptionsDialog, OkStoresTheControlsCancelStoresNothingAndTheListTakesTheIcon
     for (const auto& c : cases) {
         StoreOptions(c.suppressIcons, c.longDates, c.filter);
         list.m_bSuppressIcons = c.listBefore;
-        wxTEST_DIALOG(RunOptions(), wxExpectModal<COptionsDlg>([&](COptionsDlg& dialog) {
+        wxTEST_DIALOG(RunOptions(), Answer<COptionsDlg>([&](COptionsDlg& dialog) {
                           SetControls(dialog, c.set);
                           return c.end;
                       }));
@@ -172,7 +161,7 @@ TEST(OptionsDialog, TheListRepaintsAtOnceAfterOkAndAfterCancel) {
             std::chrono::milliseconds(10000)))
             << "the list keeps repainting without being asked to";
         paints.count = 0;
-        wxTEST_DIALOG(RunOptions(), wxExpectModal<COptionsDlg>([&](COptionsDlg& dialog) {
+        wxTEST_DIALOG(RunOptions(), Answer<COptionsDlg>([&](COptionsDlg& dialog) {
                           SetControls(dialog, "x-0");
                           return end;
                       }));
@@ -197,7 +186,7 @@ TEST(OptionsDialog, TheFilterShowsInTheStatusBarAtOnceAndInTheRowsAtTheNextCompa
     const FileRowStore& rows = view.m_pFileList->Rows();
     ASSERT_EQ(rows.GetItemCount(), 2);
 
-    wxTEST_DIALOG(RunOptions(), wxExpectModal<COptionsDlg>([&](COptionsDlg& dialog) {
+    wxTEST_DIALOG(RunOptions(), Answer<COptionsDlg>([&](COptionsDlg& dialog) {
                       SetControls(dialog, "--2");
                       return wxID_OK;
                   }));
@@ -217,58 +206,34 @@ TEST(OptionsDialog, ShowsItsTextsUncutCentredOnTheMainWindowWithOkAsDefault) {
     if (const char* scale = std::getenv("QUENDRIL_TEST_SCALE")) {
         ASSERT_EQ(MainFrame().GetContentScaleFactor(), std::atof(scale));
     }
-    wxTEST_DIALOG(
-        RunOptions(), wxExpectModal<COptionsDlg>([&](COptionsDlg& dialog) {
-            EXPECT_EQ(dialog.GetTitle(), "Options");
-            EXPECT_EQ(dialog.GetParent(), &MainFrame());
-            const struct {
-                int id;
-                const char* text;
-            } texts[] = {
-                {wxID_OK, "OK"},
-                {wxID_CANCEL, "Cancel"},
-                {IDC_SUPPRESS_ICONS, "Suppress file icons"},
-                {IDC_LONG_DATES, "Long dates"},
-                {IDC_FILTER_ALL, "All"},
-                {IDC_FILTER_MATCHING, "Matching only"},
-                {IDC_FILTER_UNMATCHED, "Unmatched only"},
-                {IDC_FILTER_GROUP, "Filter Setting"},
-            };
-            for (const auto& t : texts) {
-                wxWindow* control = dialog.FindWindow(t.id);
-                EXPECT_TRUE(control && control->GetLabel() == t.text) << t.text;
-            }
-            EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
+    wxTEST_DIALOG(RunOptions(), Answer<COptionsDlg>([&](COptionsDlg& dialog) {
+                      EXPECT_EQ(dialog.GetTitle(), "Options");
+                      EXPECT_EQ(dialog.GetParent(), &MainFrame());
+                      const struct {
+                          int id;
+                          const char* text;
+                      } texts[] = {
+                          {wxID_OK, "OK"},
+                          {wxID_CANCEL, "Cancel"},
+                          {IDC_SUPPRESS_ICONS, "Suppress file icons"},
+                          {IDC_LONG_DATES, "Long dates"},
+                          {IDC_FILTER_ALL, "All"},
+                          {IDC_FILTER_MATCHING, "Matching only"},
+                          {IDC_FILTER_UNMATCHED, "Unmatched only"},
+                          {IDC_FILTER_GROUP, "Filter Setting"},
+                      };
+                      for (const auto& t : texts) {
+                          wxWindow* control = dialog.FindWindow(t.id);
+                          EXPECT_TRUE(control && control->GetLabel() == t.text) << t.text;
+                      }
+                      EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
 
-            // Every shown control is whole inside its parent and overlaps none of its siblings.
-            std::vector<wxWindow*> parents{&dialog};
-            for (wxWindow* child : dialog.GetChildren())
-                if (wxDynamicCast(child, wxStaticBox))
-                    parents.push_back(child);
-            for (wxWindow* parent : parents) {
-                const wxRect client(parent->GetClientSize());
-                std::vector<wxWindow*> shown;
-                for (wxWindow* child : parent->GetChildren())
-                    if (child->IsShown())
-                        shown.push_back(child);
-                for (std::size_t i = 0; i < shown.size(); ++i) {
-                    const wxRect rect = shown[i]->GetRect();
-                    const wxString name = shown[i]->GetLabel();
-                    EXPECT_TRUE(client.Contains(rect)) << name << " sticks out of its box";
-                    EXPECT_GE(rect.width, shown[i]->GetBestSize().x) << name << " is cut";
-                    EXPECT_GE(rect.height, shown[i]->GetBestSize().y) << name << " is cut";
-                    for (std::size_t j = i + 1; j < shown.size(); ++j)
-                        EXPECT_FALSE(rect.Intersects(shown[j]->GetRect()))
-                            << name << " overlaps " << shown[j]->GetLabel();
-                }
-            }
+                      // Every shown control is whole inside its parent and overlaps none of its siblings.
+                      ExpectControlsWholeAndApart(dialog);
 
-            const wxPoint centre = dialog.GetScreenRect().GetPosition() + dialog.GetSize() / 2;
-            const wxPoint frameCentre = MainFrame().GetScreenRect().GetPosition() + MainFrame().GetSize() / 2;
-            EXPECT_LE(std::abs(centre.x - frameCentre.x), 1) << "centred at " << centre.x << "," << centre.y;
-            EXPECT_LE(std::abs(centre.y - frameCentre.y), 1) << "centred at " << centre.x << "," << centre.y;
-            return wxID_CANCEL;
-        }));
+                      ExpectCentredOnMainWindow(dialog, "Options");
+                      return wxID_CANCEL;
+                  }));
 }
 
 TEST(OptionsDialog, ShowsItsTextsUncutAtDoubleScale) {
