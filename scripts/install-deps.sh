@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libx11-dev
+    libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev
     libicu-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-utils

@@ -6,12 +6,9 @@
 #include <wx/evtloop.h>
 #include <wx/window.h>
 
-#include <X11/Xlib.h>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,21 +18,6 @@
 wxIMPLEMENT_APP_NO_MAIN(CFolderCompareApp);
 
 namespace {
-
-// Many test processes start at once on a busy machine; an X server that is slow to answer one of them
-// is waited for a few seconds instead of failing that process's tests outright.
-bool WaitForDisplay() {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
-            return true;
-        }
-        std::fprintf(stderr, "cannot open the display %s yet (%s)\n", std::getenv("DISPLAY"),
-                     std::strerror(errno));
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return false;
-}
 
 // Under load the toolkit now and then fails to start although the display answers; a fresh process
 // started in this one's place gets a few more tries before its tests count as failed.
@@ -75,7 +57,7 @@ int main(int argc, char** argv) {
             ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
         });
     std::error_code ignored;
-    if (!WaitForDisplay() || !wxEntryStart(argc, argv)) {
+    if (!wxEntryStart(argc, argv)) {
         std::filesystem::remove_all(folder, ignored);
         StartAgainOrGiveUp(arguments);
         return 1;
