@@ -2,6 +2,7 @@
 
 #include "platform/copy_temporary.h"
 #include "platform/file_copy.h"
+#include "platform/folder_beneath.h"
 #include "platform/group_flush.h"
 #include "platform/temporary_copy.h"
 #include "platform/trash.h"
@@ -71,23 +72,35 @@ bool IsNewer(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// Creates folder and its missing parents, the deepest first (most often only it is missing); 0, or the
-// errno and the folder where it stopped.
-int MakeFolders(const std::string& folder, std::string& failedAt) {
-    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST)
-        return 0;
-    std::size_t slash = folder.find_last_not_of('/');
-    slash = slash == std::string::npos ? std::string::npos : folder.rfind('/', slash);
-    if (errno != ENOENT || slash == std::string::npos || slash == 0) {
-        failedAt = folder;
-        return errno;
+std::atomic<void (*)()> g_replaceStepHook{nullptr};
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+std::string ParentOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// The folder a request copies into, as given, without the slashes at its end.
+std::string RequestFolder(const std::string& folder) {
+    std::size_t end = folder.find_last_not_of('/');
+    return end == std::string::npos ? folder.substr(0, 1) : folder.substr(0, end + 1);
+}
+
+// The part of path below folder ("" for folder itself); false when path does not lie inside folder.
+bool PathBelow(const std::string& path, const std::string& folder, std::string& relative) {
+    if (folder == "/") {
+        relative = path.substr(1);
+        return IsFullPath(path);
     }
-    if (int error = MakeFolders(folder.substr(0, slash), failedAt))
-        return error;
-    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST)
-        return 0;
-    failedAt = folder;
-    return errno;
+    if (path == folder) {
+        relative.clear();
+        return true;
+    }
+    if (!path.starts_with(folder) || path[folder.size()] != '/')
+        return false;
+    relative = path.substr(folder.size() + 1);
+    return true;
 }
 
 struct DestinationFolder {
@@ -109,6 +122,7 @@ struct PendingCopy {
     bool modeKept = false;
     bool destinationAbsent = false; // nothing was under the final name when the copy was decided on
     int flushError = 0;
+    TrashEntry trashEntry; // the file the rename replaces, kept in the Trash
 };
 
 // One file decided on the calling thread, copied by a worker and collected back on the calling thread in
@@ -167,6 +181,7 @@ private:
     void AnswerFailure(const FileOperationItem& item, CopyFailure failure, bool& replaceAgreed,
                        std::uint64_t& size);
     DestinationFolder* OpenFolder(const std::string& path, CopyFailure& failure, bool mayAsk = true);
+    bool OpenRoot(CopyFailure& failure);
     bool HasFlag(std::uint32_t flag) const { return m_context.HasFlag(flag); }
     FileOperationPrompts& Prompts() { return m_context.Prompts(); }
 
@@ -186,6 +201,14 @@ private:
     bool ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, std::string& reason);
 
     FileOperationContext& m_context;
+    // Every folder below the request's destination folder is reached from this handle without following
+    // links: the destination folder itself, or, while it is missing, its nearest folder that exists.
+    const std::string m_destinationFolder = RequestFolder(m_context.Request().destinationFolder);
+    UniqueFd m_root;
+    std::string m_rootPath;
+    bool m_bRootLooked = false;
+    CopyFailure m_rootFailure;
+    Trash m_trash;
     std::map<std::string, DestinationFolder> m_folders; // open, while copies use them
     std::set<std::string> m_cleanedFolders;             // leftovers removed during this request
     std::set<std::string> m_refusedFolders;
@@ -314,8 +337,15 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
         [&](std::uint64_t bytes) { return m_context.ReportProgress(item.source, bytes); }, copy, failure);
     if (step != CopyStep::Done)
         return step == CopyStep::Stopped ? Outcome::Skipped : Outcome::Failed;
-    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(copy.temporary), copy.modeKept,
-                destinationAbsent});
+    AddToGroup({&item,
+                folder,
+                std::move(name),
+                sourceInfo,
+                std::move(copy.temporary),
+                copy.modeKept,
+                destinationAbsent,
+                0,
+                {}});
     return Outcome::Copied;
 }
 
@@ -422,8 +452,15 @@ void CopyRun::CollectOne() {
     auto size = static_cast<std::uint64_t>(job->source.info.st_size);
     bool replaceAgreed = false; // the worker had it only where no question was due
     if (job->step == CopyStep::Done)
-        AddToGroup({&item, job->folder, std::move(job->name), job->source.info,
-                    std::move(job->copy.temporary), job->copy.modeKept, job->destinationAbsent});
+        AddToGroup({&item,
+                    job->folder,
+                    std::move(job->name),
+                    job->source.info,
+                    std::move(job->copy.temporary),
+                    job->copy.modeKept,
+                    job->destinationAbsent,
+                    0,
+                    {}});
     else if (job->step == CopyStep::Failed)
         AnswerFailure(item, std::move(job->failure), replaceAgreed, size);
     if (m_context.Stopped())
@@ -437,9 +474,35 @@ void CopyRun::CollectAll() {
         CollectOne();
 }
 
+// Opens the request's destination folder, or its nearest folder that exists while it is missing, once per
+// request; false, with failure set, when neither can be had.
+bool CopyRun::OpenRoot(CopyFailure& failure) {
+    if (!m_bRootLooked) {
+        m_bRootLooked = true;
+        std::string path = m_destinationFolder;
+        if (!IsFullPath(path)) {
+            m_rootFailure = {path, kNoDestinationFolderText};
+        } else {
+            for (;;) {
+                m_root.Reset(::open(path.c_str(), kFolderFlags));
+                if (m_root.IsOpen() || errno != ENOENT || path == "/")
+                    break;
+                path = ParentOf(path);
+            }
+            if (m_root.IsOpen())
+                m_rootPath = path;
+            else
+                m_rootFailure = {path, ErrorText(errno)};
+        }
+    }
+    failure = m_rootFailure;
+    return m_root.IsOpen();
+}
+
 // The open destination folder, created (with its missing parents) when the user agrees; null when the
 // files bound for it are skipped (failure left empty), it cannot be had (failure says why) or, unless
-// mayAsk, it would take a question.
+// mayAsk, it would take a question. Every level below the request's destination folder is opened and
+// made without following links, so a folder swapped for a link never leads a copy elsewhere.
 DestinationFolder* CopyRun::OpenFolder(const std::string& path, CopyFailure& failure, bool mayAsk) {
     if (auto found = m_folders.find(path); found != m_folders.end()) {
         m_lastFolder = path;
@@ -447,13 +510,16 @@ DestinationFolder* CopyRun::OpenFolder(const std::string& path, CopyFailure& fai
     }
     if (m_refusedFolders.contains(path))
         return nullptr;
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    UniqueFd fd(::open(path.c_str(), kFlags));
-    if (!fd.IsOpen()) {
-        if (errno != ENOENT) {
-            failure = {path, ErrorText(errno)};
-            return nullptr;
-        }
+    std::string ignored, relative;
+    if (!PathBelow(path, m_destinationFolder, ignored)) {
+        failure = {path, kOutsideDestinationText};
+        return nullptr;
+    }
+    if (!OpenRoot(failure))
+        return nullptr;
+    PathBelow(path, m_rootPath, relative);
+    BeneathResult opened = OpenFolderBeneath(m_root.Get(), relative, false);
+    if (opened.missing) {
         if (!m_bNewFolderToAll && !HasFlag(FOF_NOCONFIRMMKDIR)) {
             if (!mayAsk)
                 return nullptr;
@@ -466,23 +532,22 @@ DestinationFolder* CopyRun::OpenFolder(const std::string& path, CopyFailure& fai
             if (decision != FileOperationContext::Decision::Go)
                 return nullptr;
         }
-        std::string failedAt;
-        if (int error = MakeFolders(path, failedAt)) {
-            failure = {failedAt, ErrorText(error)};
-            return nullptr;
-        }
-        fd.Reset(::open(path.c_str(), kFlags));
+        opened = OpenFolderBeneath(m_root.Get(), relative, true);
     }
     struct stat info;
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0) {
-        failure = {path, ErrorText(errno)};
+    if (opened.error || ::fstat(opened.folder.Get(), &info) != 0) {
+        const std::string at =
+            opened.error ? (m_rootPath == "/" ? "" : m_rootPath) + "/" + opened.stopped : path;
+        failure = {opened.error ? at : path, opened.error == ELOOP
+                                                 ? kFolderIsLinkText
+                                                 : ErrorText(opened.error ? opened.error : errno)};
         return nullptr;
     }
     if (m_cleanedFolders.insert(path).second)
-        RemoveLeftoverTemporaries(fd.Get());
+        RemoveLeftoverTemporaries(opened.folder.Get());
     m_lastFolder = path;
     DestinationFolder& folder = m_folders[path];
-    folder.fd = std::move(fd);
+    folder.fd = std::move(opened.folder);
     folder.device = info.st_dev;
     folder.number = m_foldersOpened++;
     return &folder;
@@ -552,6 +617,7 @@ void CopyRun::FinalFlush() {
     for (auto& [path, folder] : m_folders)
         if (folder.renamedInto)
             ::fsync(folder.fd.Get());
+    m_trash.Flush();
 }
 
 // Keeps open only the folders that copies still need (and the one the last item went to), so a request
@@ -585,8 +651,14 @@ void CopyRun::CommitOne(PendingCopy& pending) {
             if (!pending.destinationAbsent) {
                 if (!ReplaceExisting(pending, permanentAgreed, reason))
                     return;
-                if (reason.empty())
+                if (reason.empty()) {
+                    if (auto hook = g_replaceStepHook.load(); hook && pending.trashEntry.Holds())
+                        hook();
+                    // One step: the name holds the old file until it holds the new one.
                     error = pending.temporary.RenameTo(pending.name);
+                    if (error)
+                        pending.trashEntry.Withdraw();
+                }
             }
             if (reason.empty()) {
                 if (error == 0) {
@@ -629,8 +701,10 @@ bool CopyRun::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, std::
     }
     if (!HasFlag(FOF_ALLOWUNDO) || permanentAgreed)
         return true;
-    TrashOutcome outcome = MoveToTrash(destination, reason);
-    if (outcome != TrashOutcome::NotSupported || m_bPermanentToAll)
+    // The very file the rename will replace, through the same folder handle; a file that cannot be kept
+    // in the Trash is not replaced (reason set).
+    TrashOutcome outcome = m_trash.Keep(folderFd, pending.name, pending.trashEntry, reason);
+    if (outcome != TrashOutcome::Unusable || m_bPermanentToAll)
         return true;
     ConfirmAnswer answer = Prompts().ConfirmPermanent(destination, true);
     if (m_context.Decide(answer, m_bPermanentToAll) != FileOperationContext::Decision::Go)
@@ -647,4 +721,8 @@ void RunCopyRequest(FileOperationContext& context) {
 
 void SetCopyWorkerCount(int count) {
     g_copyWorkers = count;
+}
+
+void SetReplaceStepHook(void (*hook)()) {
+    g_replaceStepHook = hook;
 }

@@ -9,3 +9,7 @@ void RunCopyRequest(FileOperationContext& context);
 // The number of worker threads a copy request uses for its per-file work: 0 copies on the calling thread
 // alone, -1 (the default) chooses from the cores.
 void SetCopyWorkerCount(int count);
+
+// A function called between the two steps of a replace (the old file kept in the Trash, the new copy
+// renamed over it), for tests that stop the process there; nullptr for none.
+void SetReplaceStepHook(void (*hook)());

@@ -1,8 +1,10 @@
 #include "platform/delete_request.h"
 
 #include "platform/trash.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,14 +12,59 @@ namespace {
 
 enum class Outcome { Done, Skipped, Failed };
 
-Outcome DeleteOne(FileOperationContext& context, const std::string& path, bool& permanentToAll,
-                  std::uint64_t& size, std::string& reason) {
+// The folder of the file being deleted, open by its path (the folder the comparison listed); the file is
+// then named through this handle only, so what goes is the file that was looked at.
+class DeleteFolder {
+public:
+    int Open(const std::string& path) {
+        if (m_fd.IsOpen() && path == m_path)
+            return 0;
+        m_path.clear();
+        m_fd.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_fd.IsOpen())
+            return errno;
+        m_path = path;
+        return 0;
+    }
+    int Fd() const { return m_fd.Get(); }
+
+private:
+    std::string m_path;
+    UniqueFd m_fd;
+};
+
+class DeleteRun {
+public:
+    explicit DeleteRun(FileOperationContext& context) : m_context(context) {}
+    void Run();
+
+private:
+    Outcome DeleteOne(const std::string& path, std::uint64_t& size, std::string& reason);
+
+    FileOperationContext& m_context;
+    DeleteFolder m_folder;
+    Trash m_trash;
+    bool m_bPermanentToAll = false;
+};
+
+Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, std::string& reason) {
     if (!IsFullPath(path)) {
         reason = kNotFullPathText;
         return Outcome::Failed;
     }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        reason = ErrorText(EISDIR);
+        return Outcome::Failed;
+    }
+    if (int error = m_folder.Open(slash == 0 ? std::string("/") : path.substr(0, slash))) {
+        reason = ErrorText(error);
+        return Outcome::Failed;
+    }
+    const int folderFd = m_folder.Fd();
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) {
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         reason = ErrorText(errno);
         return Outcome::Failed;
     }
@@ -26,51 +73,57 @@ Outcome DeleteOne(FileOperationContext& context, const std::string& path, bool& 
         return Outcome::Failed;
     }
     size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-    if (context.HasFlag(FOF_ALLOWUNDO)) {
-        switch (MoveToTrash(path, reason)) {
+    if (m_context.HasFlag(FOF_ALLOWUNDO)) {
+        switch (m_trash.Move(folderFd, name, reason)) {
         case TrashOutcome::Trashed:
+        case TrashOutcome::Gone: // no longer under its name, by the folder handle's account
             return Outcome::Done;
         case TrashOutcome::Failed:
             return Outcome::Failed;
-        case TrashOutcome::NotSupported:
-            if (!permanentToAll && context.Decide(context.Prompts().ConfirmPermanent(path, false),
-                                                  permanentToAll) != FileOperationContext::Decision::Go)
+        case TrashOutcome::Unusable:
+            if (!m_bPermanentToAll &&
+                m_context.Decide(m_context.Prompts().ConfirmPermanent(path, false), m_bPermanentToAll) !=
+                    FileOperationContext::Decision::Go)
                 return Outcome::Skipped;
             break;
         }
     }
-    if (::unlink(path.c_str()) != 0) {
+    if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
         reason = ErrorText(errno);
         return Outcome::Failed;
     }
     return Outcome::Done;
 }
 
-} // namespace
-
-void RunDeleteRequest(FileOperationContext& context) {
-    const FileOperationRequest& request = context.Request();
+void DeleteRun::Run() {
+    const FileOperationRequest& request = m_context.Request();
     if (request.items.empty())
         return;
-    if (!context.HasFlag(FOF_NOCONFIRMATION) &&
-        !context.Prompts().ConfirmDelete(request.items.size(), !context.HasFlag(FOF_ALLOWUNDO))) {
-        context.MarkAborted();
+    if (!m_context.HasFlag(FOF_NOCONFIRMATION) &&
+        !m_context.Prompts().ConfirmDelete(request.items.size(), !m_context.HasFlag(FOF_ALLOWUNDO))) {
+        m_context.MarkAborted();
         return;
     }
-    bool permanentToAll = false;
     for (const FileOperationItem& item : request.items) {
-        if (!context.ReportProgress(item.source))
-            return;
+        if (!m_context.ReportProgress(item.source))
+            break;
         std::uint64_t size = 0;
         for (;;) {
             std::string reason;
-            if (DeleteOne(context, item.source, permanentToAll, size, reason) != Outcome::Failed)
+            if (DeleteOne(item.source, size, reason) != Outcome::Failed)
                 break;
-            if (context.ReportError(item.source, reason) != ErrorAnswer::Retry)
+            if (m_context.ReportError(item.source, reason) != ErrorAnswer::Retry)
                 break;
         }
-        if (context.Stopped())
-            return;
-        context.FinishFile(size);
+        if (m_context.Stopped())
+            break;
+        m_context.FinishFile(size);
     }
+    m_trash.Flush();
+}
+
+} // namespace
+
+void RunDeleteRequest(FileOperationContext& context) {
+    DeleteRun(context).Run();
 }

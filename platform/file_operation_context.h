@@ -55,6 +55,7 @@ bool IsFullPath(std::string_view path);
 // Reasons of our own, where the system has no errno for the case.
 inline constexpr const char* kNoDestinationFolderText = "No destination folder";
 inline constexpr const char* kNotFullPathText = "Not a full path";
+inline constexpr const char* kOutsideDestinationText = "Not inside the destination folder";
 inline constexpr const char* kNotRegularFileText = "Not a regular file";
 inline constexpr const char* kSourceChangedText = "The file changed while it was being copied";
 inline constexpr const char* kCopyMismatchText =
