@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/copy_request.h"
 #include "platform/file_operation.h"
 #include "tests/scripted_prompts.h"
 #include "tests/test_tree.h"
@@ -77,4 +78,13 @@ public:
 private:
     std::string m_folder;
     bool m_bMounted = false;
+};
+
+// Sets the copy's worker count for one test and restores the default.
+class WorkerCountScope {
+public:
+    explicit WorkerCountScope(int count) { SetCopyWorkerCount(count); }
+    ~WorkerCountScope() { SetCopyWorkerCount(-1); }
+    WorkerCountScope(const WorkerCountScope&) = delete;
+    WorkerCountScope& operator=(const WorkerCountScope&) = delete;
 };
