@@ -79,8 +79,8 @@ public:
     // per delete request unless FOF_NOCONFIRMATION is set; false aborts the request before anything goes.
     virtual bool ConfirmDelete(std::size_t count, bool permanently) = 0;
 
-    // The file system of path has no Trash: delete it (or, for a copy, the file it would replace)
-    // permanently? Asked even with FOF_NOCONFIRMATION, since the request asked for undo. No skips the file
+    // No Trash can take path (its file system has none, or the Trash cannot be used: no home folder, no
+    // room, no permission): delete it (or, for a copy, the file it would replace) permanently? Asked even with FOF_NOCONFIRMATION, since the request asked for undo. No skips the file
     // and marks the request aborted.
     virtual ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) = 0;
 

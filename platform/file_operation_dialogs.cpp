@@ -128,9 +128,9 @@ bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
 ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bool replacing) {
     const wxString message =
         "The file\n" + ShownText(path) +
-        "\nis on a file system that has no Trash, so it cannot be moved there" +
-        (replacing ? " before it is replaced.\nReplace it and delete the old file permanently?"
-                   : ".\nDelete it permanently?");
+        "\ncannot be moved to the Trash: its disk has none, or the Trash cannot be used "
+        "(no home folder, no room or no permission).\n" +
+        (replacing ? "Replace it and delete the old file permanently?" : "Delete it permanently?");
     return AskConfirm(wxART_WARNING, message, wxID_NO);
 }
 

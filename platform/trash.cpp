@@ -328,6 +328,12 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashE
         int result = keep ? ::linkat(folderFd, name.c_str(), filesFd, entryName.c_str(), 0)
                           : ::renameat2(folderFd, name.c_str(), filesFd, entryName.c_str(), RENAME_NOREPLACE);
         error = result == 0 ? 0 : errno;
+        // A file system that cannot refuse to replace: the entry's name is free once its info file is ours
+        // and nothing is under it.
+        struct stat taken;
+        if (!keep && error == EINVAL &&
+            ::fstatat(filesFd, entryName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            error = ::renameat(folderFd, name.c_str(), filesFd, entryName.c_str()) == 0 ? 0 : errno;
         if (keep && CannotLink(error))
             error = CopyIntoTrash(folderFd, name, filesFd, entryName);
         if (error == 0) {
