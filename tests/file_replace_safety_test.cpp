@@ -29,10 +29,10 @@ TEST(FileReplaceSafety, WithoutAHomeFolderNothingIsReplacedOrDeletedForGoodUnask
 
     ScriptedPrompts copyPrompts;
     copyPrompts.confirmAnswers = {ConfirmAnswer::No};
-    EXPECT_TRUE(RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}},
-                                             kQuiet | FOF_ALLOWUNDO),
-                                 copyPrompts)
-                    .aborted);
+    EXPECT_TRUE(
+        RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, kQuiet | FOF_ALLOWUNDO),
+                         copyPrompts)
+            .aborted);
     EXPECT_EQ(copyPrompts.questions,
               (std::vector<std::string>{"permanent " + tree.path("t/a.txt") + " replacing"}));
     EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "old");
@@ -61,17 +61,17 @@ TEST(FileReplaceSafety, AFolderRenamedDuringTheRequestKeepsEveryOldFileInTheTras
             std::filesystem::rename(tree.path("t/d"), tree.path("t/e"));
         return true;
     };
-    auto request = CopyRequest({{tree.path("s/a.txt"), tree.path("t/d/a.txt")},
-                                {tree.path("s/b.txt"), tree.path("t/d/b.txt")}},
-                               kQuiet | FOF_ALLOWUNDO);
+    auto request = CopyRequest(
+        {{tree.path("s/a.txt"), tree.path("t/d/a.txt")}, {tree.path("s/b.txt"), tree.path("t/d/b.txt")}},
+        kQuiet | FOF_ALLOWUNDO);
     EXPECT_FALSE(RunFileOperation(request, prompts).aborted);
     for (const char* name : {"a.txt", "b.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadFile(tree.path("t/e/") + name), std::string("new ") + name);
         EXPECT_EQ(ReadFile(TrashFolder() + "/files/" + name), std::string("old ") + name);
-        EXPECT_NE(ReadFile(TrashFolder() + "/info/" + name + ".trashinfo")
-                      .find("Path=" + tree.path("t/e/") + name),
-                  std::string::npos);
+        EXPECT_NE(
+            ReadFile(TrashFolder() + "/info/" + name + ".trashinfo").find("Path=" + tree.path("t/e/") + name),
+            std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(tree.path("t/d")));
 }
@@ -135,6 +135,35 @@ TEST(FileReplaceSafety, AKillBetweenTheTwoStepsOfAReplaceNeverLeavesTheNameEmpty
     EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "old");
     EXPECT_EQ(ReadFile(TrashFolder() + "/files/a.txt"), "old");
     EXPECT_EQ(StatOf(tree.path("t/a.txt")).st_ino, StatOf(TrashFolder() + "/files/a.txt").st_ino);
+}
+
+// A disk mounted elsewhere than the home folder's keeps its replaced and deleted files in a Trash of its
+// own at its top, so that nothing is copied across disks; a bind mount stands in for the second disk.
+TEST(FileReplaceSafety, FilesOnAnotherMountGoToThatMountsOwnTrash) {
+    TestTree tree;
+    tree.file("s/a.txt", kNew, 0, "new");
+    tree.file("disk/sub/a.txt", kOld, 0, "old");
+    tree.file("disk/sub/b.txt", kOld, 0, "deleted");
+    tree.folder("mnt");
+    if (::mount(tree.path("disk").c_str(), tree.path("mnt").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("mnt/sub/a.txt")}},
+                                              kQuiet | FOF_ALLOWUNDO),
+                                  prompts)
+                     .aborted);
+    EXPECT_FALSE(
+        RunFileOperation(DeleteRequest({tree.path("mnt/sub/b.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
+            .aborted);
+    ::umount2(tree.path("mnt").c_str(), MNT_DETACH);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{});
+    const std::string trash = tree.path("disk/.Trash-" + std::to_string(::getuid()));
+    EXPECT_EQ(ReadFile(tree.path("disk/sub/a.txt")), "new");
+    EXPECT_EQ(ReadFile(trash + "/files/a.txt"), "old");
+    EXPECT_EQ(ReadFile(trash + "/files/b.txt"), "deleted");
+    EXPECT_NE(ReadFile(trash + "/info/a.txt.trashinfo").find("\nPath=sub/a.txt\n"), std::string::npos);
+    EXPECT_EQ(StatOf(trash).st_mode & 0777, 0700u);
+    EXPECT_FALSE(std::filesystem::exists(TrashFolder() + "/files/a.txt"));
 }
 
 } // namespace
