@@ -106,7 +106,7 @@ ConfirmAnswer FileOperationDialogs::ConfirmReplace(const std::string& destinatio
     // most likely made so to keep it as it is.
     wxString message = "Replace the file\n" + ShownText(destination) + "\nwith the new copy?";
     if (existing.readOnly)
-        message += "\n\nThis file is read-only.";
+        message += "\n\nThe existing file is read-only.";
     CQuestionDlg dialog(DialogParent(), existing.readOnly ? wxART_WARNING : wxART_QUESTION, message,
                         {kYes, kYesToAll, kNo, kCancel}, wxID_NO, wxID_CANCEL,
                         {{"Existing file:", StampText(existing)}, {"New copy:", StampText(incoming)}});

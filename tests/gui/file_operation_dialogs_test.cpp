@@ -125,7 +125,7 @@ TEST(FileOperationDialogs, EachButtonGivesItsAnswer) {
          {Yes, YesToAll, No, Cancel},
          wxID_NO,
          wxID_CANCEL,
-         "/data/dst/kept.txt\nwith the new copy?\n\nThis file is read-only."},
+         "/data/dst/kept.txt\nwith the new copy?\n\nThe existing file is read-only."},
         {"new folder",
          kNewFolder,
          kConfirmButtons,
