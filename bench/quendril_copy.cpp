@@ -25,9 +25,9 @@ public:
     void ReportNewerDestination(const std::string& destination, const FileStamp&, const FileStamp&) override {
         std::fprintf(stderr, "newer, kept: %s\n", destination.c_str());
     }
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason) override {
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-        return ErrorAnswer::Skip;
+        return recurs ? ErrorAnswer::SkipAll : ErrorAnswer::Skip;
     }
 };
 

@@ -65,7 +65,7 @@ std::size_t GroupFileLimit() {
 }
 
 FileStamp StampOf(const struct stat& info) {
-    return {info.st_mtim, static_cast<std::uint64_t>(info.st_size)};
+    return {info.st_mtim, static_cast<std::uint64_t>(info.st_size), (info.st_mode & 0222) == 0};
 }
 
 bool IsNewer(const timespec& a, const timespec& b) {

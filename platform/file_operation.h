@@ -39,13 +39,15 @@ struct FileOperationResult {
 
 // Answers to a question that may be given once for the rest of the request.
 enum class ConfirmAnswer { Yes, YesToAll, No, Cancel };
-// Answers to a per-file error.
-enum class ErrorAnswer { Retry, Skip, Cancel };
+// Answers to a per-file error. SkipAll, offered only for an error that recurs, skips this file and every
+// later file of the request that meets the same error, without asking again.
+enum class ErrorAnswer { Retry, Skip, SkipAll, Cancel };
 
-// A file's last-write time to the nanosecond.
+// A file's last-write time to the nanosecond, its size, and whether it has no write permission at all.
 struct FileStamp {
     std::timespec time{};
     std::uint64_t size = 0;
+    bool readOnly = false;
 };
 
 struct FileOperationProgress {
@@ -67,7 +69,8 @@ public:
     virtual bool Progress(const FileOperationProgress& progress) = 0;
 
     // Replace the existing destination (existing) with a copy of source (incoming)? Asked unless
-    // FOF_NOCONFIRMATION is set. No skips the file and marks the request aborted.
+    // FOF_NOCONFIRMATION is set; the face says so when existing is read-only. No skips the file and marks
+    // the request aborted.
     virtual ConfirmAnswer ConfirmReplace(const std::string& destination, const FileStamp& existing,
                                          const FileStamp& incoming) = 0;
 
@@ -89,9 +92,10 @@ public:
     virtual void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                         const FileStamp& incoming) = 0;
 
-    // An error on one file: reason is the system's text for it (strerror or GIO's message). Skip and
-    // Cancel mark the request aborted.
-    virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason) = 0;
+    // An error on one file: reason is the system's text for it (strerror or GIO's message). recurs is true
+    // when the error will most likely meet every following file too (the disk is full, over quota or
+    // read-only): the face then offers SkipAll as well. Skip, SkipAll and Cancel mark the request aborted.
+    virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) = 0;
 };
 
 // Carries out the whole request before it returns. Never throws.

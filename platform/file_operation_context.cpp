@@ -1,8 +1,24 @@
 #include "platform/file_operation_context.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+
+namespace {
+
+// The errno of an error that will meet every later file of the request as well, or 0. The reason is the
+// system's text, alone or at the end of a longer message (GIO's).
+int RecurringError(std::string_view reason) {
+    for (int error : {ENOSPC, EDQUOT, EROFS}) {
+        const std::string text = ErrorText(error);
+        if (reason == text || reason.ends_with(": " + text))
+            return error;
+    }
+    return 0;
+}
+
+} // namespace
 
 FileOperationContext::FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts)
     : m_request(request), m_prompts(prompts) {
@@ -31,7 +47,17 @@ void FileOperationContext::FinishFile(std::uint64_t size) {
 }
 
 ErrorAnswer FileOperationContext::ReportError(const std::string& path, std::string_view reason) {
-    ErrorAnswer answer = m_prompts.ReportError(path, std::string(reason));
+    const int recurring = RecurringError(reason);
+    if (recurring && std::ranges::find(m_skippedErrors, recurring) != m_skippedErrors.end()) {
+        MarkAborted();
+        return ErrorAnswer::Skip;
+    }
+    ErrorAnswer answer = m_prompts.ReportError(path, std::string(reason), recurring != 0);
+    if (answer == ErrorAnswer::SkipAll) {
+        if (recurring)
+            m_skippedErrors.push_back(recurring);
+        answer = ErrorAnswer::Skip;
+    }
     if (answer == ErrorAnswer::Skip)
         MarkAborted();
     else if (answer == ErrorAnswer::Cancel)

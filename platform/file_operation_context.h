@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the copy and delete runs of one request share: the prompts, the running totals, the answers given
 // for the rest of the request and whether the request was aborted or stopped.
@@ -32,7 +33,9 @@ public:
     // The current file is finished (copied, deleted or skipped); size is its share of the byte total.
     void FinishFile(std::uint64_t size);
 
-    // A per-file error, asked and recorded: Skip marks the request aborted, Cancel stops it.
+    // A per-file error, asked and recorded: Skip marks the request aborted, Cancel stops it. An error that
+    // recurs (full disk, quota, read-only file system) is asked with Skip All too; once that was chosen,
+    // later files meeting the same error are skipped without a question. Skip All is returned as Skip.
     ErrorAnswer ReportError(const std::string& path, std::string_view reason);
 
     enum class Decision { Go, Skip, Stop };
@@ -46,6 +49,7 @@ private:
     FileOperationProgress m_progress;
     FileOperationResult m_result;
     bool m_bStopped = false;
+    std::vector<int> m_skippedErrors; // the recurring errors answered with Skip All
 };
 
 // A path that names its place from the root; anything else would be taken relative to the process's

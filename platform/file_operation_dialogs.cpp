@@ -102,9 +102,12 @@ wxString FileOperationDialogs::StampText(const FileStamp& stamp) const {
 
 ConfirmAnswer FileOperationDialogs::ConfirmReplace(const std::string& destination, const FileStamp& existing,
                                                    const FileStamp& incoming) {
-    // Replacing cannot be undone from here, so Enter keeps the file.
-    CQuestionDlg dialog(DialogParent(), wxART_QUESTION,
-                        "Replace the file\n" + ShownText(destination) + "\nwith the new copy?",
+    // Replacing cannot be undone from here, so Enter keeps the file. A file without write permission was
+    // most likely made so to keep it as it is.
+    wxString message = "Replace the file\n" + ShownText(destination) + "\nwith the new copy?";
+    if (existing.readOnly)
+        message += "\n\nThe existing file is read-only.";
+    CQuestionDlg dialog(DialogParent(), existing.readOnly ? wxART_WARNING : wxART_QUESTION, message,
                         {kYes, kYesToAll, kNo, kCancel}, wxID_NO, wxID_CANCEL,
                         {{"Existing file:", StampText(existing)}, {"New copy:", StampText(incoming)}});
     return ConfirmAnswerOf(Ask(dialog));
@@ -145,15 +148,23 @@ void FileOperationDialogs::ReportNewerDestination(const std::string& destination
     Ask(dialog);
 }
 
-ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std::string& reason) {
-    CQuestionDlg dialog(DialogParent(), wxART_ERROR,
-                        "There was a problem with\n" + ShownText(path) + "\n\n" + ShownText(reason),
-                        {{wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Skip"}, kCancel}, wxID_RETRY, wxID_CANCEL);
+ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std::string& reason,
+                                              bool recurs) {
+    wxString message = "There was a problem with\n" + ShownText(path) + "\n\n" + ShownText(reason);
+    std::vector<QuestionButton> buttons{{wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Skip"}, kCancel};
+    if (recurs) {
+        message += "\n\nSkip All skips this file and every further one that meets the same problem, without "
+                   "asking again.";
+        buttons.insert(buttons.begin() + 2, {kSkipAllId, "Skip &All"});
+    }
+    CQuestionDlg dialog(DialogParent(), wxART_ERROR, message, buttons, wxID_RETRY, wxID_CANCEL);
     switch (Ask(dialog)) {
     case wxID_RETRY:
         return ErrorAnswer::Retry;
     case wxID_IGNORE:
         return ErrorAnswer::Skip;
+    case kSkipAllId:
+        return ErrorAnswer::SkipAll;
     default:
         return ErrorAnswer::Cancel;
     }

@@ -31,10 +31,13 @@ public:
     ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) override;
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason) override;
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override;
 
     // The progress window while it is up, else nullptr.
     CFileOperationProgressWnd* ProgressWindow() const;
+
+    // The identifier of the error question's Skip All button.
+    static constexpr int kSkipAllId = wxID_HIGHEST + 1;
 
     // How long a request works before its progress window comes up.
     static constexpr std::chrono::milliseconds kProgressDelay{500};

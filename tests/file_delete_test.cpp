@@ -78,4 +78,24 @@ TEST(FileDelete, WithoutATrashDeletingPermanentlyIsAskedPerFileUntilYesToAll) {
     EXPECT_EQ(Names(tree.path("s")), (std::vector<std::string>{"a", "d"}));
 }
 
+// Every file of a read-only disk fails alike: Skip All there answers for the rest of the request.
+TEST(FileDelete, OnAReadOnlyDiskOneSkipAllAnswersForEveryFile) {
+    TestTree tree;
+    tree.folder("s");
+    ScopedTmpfs disk(tree.path("s"), "size=1m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    for (const char* name : {"a", "b", "c"})
+        tree.file(std::string("s/") + name, kTime);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    ScriptedPrompts prompts;
+    prompts.errorAnswers = {ErrorAnswer::SkipAll};
+    auto result = RunFileOperation(
+        DeleteRequest({tree.path("s/a"), tree.path("s/b"), tree.path("s/c")}, FOF_NOCONFIRMATION), prompts);
+    EXPECT_TRUE(result.aborted);
+    EXPECT_EQ(prompts.questions,
+              std::vector<std::string>{"error " + tree.path("s/a") + ": Read-only file system, or skip all"});
+    EXPECT_EQ(Names(tree.path("s")), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 } // namespace

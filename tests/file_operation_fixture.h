@@ -74,6 +74,10 @@ public:
     ScopedTmpfs(const ScopedTmpfs&) = delete;
     ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
     bool Mounted() const { return m_bMounted; }
+    // Makes the mounted file system read-only; false when that failed.
+    bool MakeReadOnly() {
+        return ::mount("tmpfs", m_folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
 
 private:
     std::string m_folder;

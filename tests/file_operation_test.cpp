@@ -110,6 +110,37 @@ TEST(FileCopy, OverwriteAnswers) {
     }
 }
 
+// A file without any write permission is replaced like any other; the question, when one is asked, says
+// that it is read-only.
+TEST(FileCopy, AReadOnlyFileIsReplacedAndTheQuestionSaysItIsReadOnly) {
+    const struct {
+        std::string name;
+        mode_t mode;
+        bool readOnly;
+    } files[] = {{"locked", 0444, true}, {"owner", 0400, true}, {"open", 0464, false}};
+    for (std::uint32_t flags : {0u, FOF_NOCONFIRMATION}) {
+        SCOPED_TRACE(flags);
+        TestTree tree;
+        std::vector<FileOperationItem> items;
+        std::vector<std::string> asked;
+        for (const auto& file : files) {
+            tree.file("s/" + file.name, kNew, 0, "new " + file.name);
+            tree.file("t/" + file.name, kOld, 0, "old");
+            ::chmod(tree.path("t/" + file.name).c_str(), file.mode);
+            items.push_back({tree.path("s/" + file.name), tree.path("t/" + file.name)});
+            asked.push_back("replace " + items.back().destination + (file.readOnly ? " read-only" : ""));
+        }
+        ScriptedPrompts prompts;
+        prompts.confirmAnswers.assign(items.size(), ConfirmAnswer::Yes);
+
+        EXPECT_FALSE(RunFileOperation(CopyRequest(items, flags), prompts).aborted);
+
+        EXPECT_EQ(prompts.questions, flags ? std::vector<std::string>{} : asked);
+        for (const FileOperationItem& item : items)
+            EXPECT_EQ(ReadFile(item.destination), ReadFile(item.source));
+    }
+}
+
 TEST(FileCopy, NoConfirmationReplacesWithoutAsking) {
     TestTree tree;
     tree.file("s/a", kNew, 0, "new");
@@ -238,8 +269,8 @@ TEST(FileCopy, AFullDiskLeavesTheOldDestinationIntact) {
     prompts.errorAnswers = {ErrorAnswer::Skip};
     EXPECT_TRUE(
         RunFileOperation(CopyRequest({{tree.path("s/big"), tree.path("t/big")}}, kQuiet), prompts).aborted);
-    EXPECT_EQ(prompts.questions,
-              (std::vector<std::string>{"error " + tree.path("t/big") + ": No space left on device"}));
+    EXPECT_EQ(prompts.questions, (std::vector<std::string>{"error " + tree.path("t/big") +
+                                                           ": No space left on device, or skip all"}));
     EXPECT_EQ(ReadFile(tree.path("t/big")), "old");
     EXPECT_EQ(Names(tree.path("t")), (std::vector<std::string>{"big"}));
 }

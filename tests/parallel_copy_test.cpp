@@ -178,4 +178,60 @@ TEST(ParallelCopy, AFileThatAppearsUnderTheNameDuringTheCopyIsNeverOverwrittenUn
     });
 }
 
+// A disk that fills up fails every later file that does not fit: after Skip All those go without a question,
+// in whatever order the workers finish them, while smaller files that still fit are copied and other errors
+// are still asked about. Every old destination stays.
+TEST(ParallelCopy, AFullDiskIsAskedAboutOnceForTheRestOfTheRequest) {
+    struct Case {
+        const char* label;
+        std::vector<ErrorAnswer> answers;
+        std::vector<const char*> asked; // the files asked about, in order
+    };
+    const Case cases[] = {
+        {"skip all", {ErrorAnswer::SkipAll, ErrorAnswer::Skip}, {"t/big2", "s/missing"}},
+        {"skip, then skip all",
+         {ErrorAnswer::Skip, ErrorAnswer::SkipAll, ErrorAnswer::Skip},
+         {"t/big2", "t/big3", "s/missing"}},
+    };
+    ForEachWorkerCount([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            TestTree tree;
+            tree.folder("t");
+            // Room for two big files and the small ones.
+            ScopedTmpfs disk(tree.path("t"), "size=1m");
+            if (!disk.Mounted())
+                GTEST_SKIP() << "cannot mount a tmpfs here";
+            tree.file("t/big4", kOld, 0, "old");
+            std::vector<FileOperationItem> items;
+            for (int i = 0; i < 5; ++i) {
+                const std::string big = "big" + std::to_string(i), small = "small" + std::to_string(i);
+                tree.file("s/" + big, kNew, 0, std::string(400u << 10, 'b'));
+                tree.file("s/" + small, kNew, 0, small);
+                items.push_back({tree.path("s/" + big), tree.path("t/" + big)});
+                items.push_back({tree.path("s/" + small), tree.path("t/" + small)});
+                if (i == 3)
+                    items.push_back({tree.path("s/missing"), tree.path("t/missing")});
+            }
+            ScriptedPrompts prompts;
+            prompts.errorAnswers.assign(c.answers.begin(), c.answers.end());
+
+            EXPECT_TRUE(RunFileOperation(CopyRequest(items, kQuiet), prompts).aborted);
+
+            std::vector<std::string> expected;
+            for (const char* file : c.asked)
+                expected.push_back("error " + tree.path(file) +
+                                   (file[0] == 's' ? ": No such file or directory"
+                                                   : ": No space left on device, or skip all"));
+            EXPECT_EQ(prompts.questions, expected);
+            EXPECT_EQ(Names(tree.path("t")),
+                      (std::vector<std::string>{"big0", "big1", "big4", "small0", "small1", "small2",
+                                                "small3", "small4"}));
+            EXPECT_EQ(ReadFile(tree.path("t/big1")), std::string(400u << 10, 'b'));
+            EXPECT_EQ(ReadFile(tree.path("t/big4")), "old");
+            EXPECT_EQ(ReadFile(tree.path("t/small4")), "small4");
+        }
+    });
+}
+
 } // namespace

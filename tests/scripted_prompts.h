@@ -8,8 +8,10 @@
 #include <vector>
 
 // Answers a file operation's questions from queued answers and records every question as one line, e.g.
-// "replace /t/a.txt", "folder /t/new", "delete 2 trash", "permanent /t/a.txt replacing", "newer /t/a.txt",
-// "error /s/a.txt: No such file or directory". A question with no answer queued is answered Cancel.
+// "replace /t/a.txt", "replace /t/b.txt read-only", "folder /t/new", "delete 2 trash",
+// "permanent /t/a.txt replacing", "newer /t/a.txt", "error /s/a.txt: No such file or directory",
+// "error /t/a.txt: No space left on device, or skip all". A question with no answer queued is answered
+// Cancel.
 class ScriptedPrompts : public FileOperationPrompts {
 public:
     std::deque<ConfirmAnswer> confirmAnswers;
@@ -27,9 +29,9 @@ public:
         progress.push_back(report);
         return onProgress ? onProgress(report) : true;
     }
-    ConfirmAnswer ConfirmReplace(const std::string& destination, const FileStamp&,
+    ConfirmAnswer ConfirmReplace(const std::string& destination, const FileStamp& existing,
                                  const FileStamp&) override {
-        return Confirm("replace " + destination);
+        return Confirm("replace " + destination + (existing.readOnly ? " read-only" : ""));
     }
     ConfirmAnswer ConfirmNewFolder(const std::string& folder) override { return Confirm("folder " + folder); }
     bool ConfirmDelete(std::size_t count, bool permanently) override {
@@ -42,8 +44,8 @@ public:
     void ReportNewerDestination(const std::string& destination, const FileStamp&, const FileStamp&) override {
         questions.push_back("newer " + destination);
     }
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason) override {
-        questions.push_back("error " + path + ": " + reason);
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override {
+        questions.push_back("error " + path + ": " + reason + (recurs ? ", or skip all" : ""));
         if (onError)
             onError();
         if (errorAnswers.empty())

@@ -6,6 +6,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/window_file_operation_runner.h"
+#include "tests/gui/dialog_layout_checks.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/modal_answer.h"
 #include "tests/test_tree.h"
@@ -48,8 +49,16 @@ const Prompt kPermanentReplace = [](FileOperationDialogs& d) {
 };
 const Prompt kTrash = [](FileOperationDialogs& d) { return int(d.ConfirmDelete(3, false)); };
 const Prompt kDeleteForGood = [](FileOperationDialogs& d) { return int(d.ConfirmDelete(1, true)); };
+const Prompt kReplaceReadOnly = [](FileOperationDialogs& d) {
+    FileStamp readOnly = kOlder;
+    readOnly.readOnly = true;
+    return int(d.ConfirmReplace("/data/dst/kept.txt", readOnly, kNewer));
+};
 const Prompt kError = [](FileOperationDialogs& d) {
-    return int(d.ReportError("/data/dst/locked.txt", "Permission denied"));
+    return int(d.ReportError("/data/dst/locked.txt", "Permission denied", false));
+};
+const Prompt kFullDisk = [](FileOperationDialogs& d) {
+    return int(d.ReportError("/mnt/usb/big.iso", "No space left on device", true));
 };
 const Prompt kKeptNewer = [](FileOperationDialogs& d) {
     d.ReportNewerDestination("/data/dst/changed.txt", kNewer, kOlder);
@@ -58,7 +67,8 @@ const Prompt kKeptNewer = [](FileOperationDialogs& d) {
 
 constexpr int Yes = int(ConfirmAnswer::Yes), YesToAll = int(ConfirmAnswer::YesToAll),
               No = int(ConfirmAnswer::No), Cancel = int(ConfirmAnswer::Cancel);
-constexpr int Retry = int(ErrorAnswer::Retry), Skip = int(ErrorAnswer::Skip), Stop = int(ErrorAnswer::Cancel);
+constexpr int Retry = int(ErrorAnswer::Retry), Skip = int(ErrorAnswer::Skip),
+              SkipAll = int(ErrorAnswer::SkipAll), Stop = int(ErrorAnswer::Cancel);
 
 // What a question looked like when it was asked.
 struct Asked {
@@ -74,6 +84,7 @@ Asked AskAndAnswer(const Prompt& prompt, int button, int& answer) {
     Asked asked;
     FileOperationDialogs dialogs(&MainFrame());
     wxTEST_DIALOG(answer = prompt(dialogs), Answer<CQuestionDlg>([&](CQuestionDlg& dialog) {
+                      ExpectControlsWholeAndApart(dialog);
                       asked.message = dialog.Message();
                       asked.defaultId = dialog.DefaultId();
                       asked.escapeId = dialog.GetEscapeId();
@@ -108,6 +119,13 @@ TEST(FileOperationDialogs, EachButtonGivesItsAnswer) {
          wxID_NO,
          wxID_CANCEL,
          "/data/dst/report\u00ff.txt"},
+        {"replace read-only",
+         kReplaceReadOnly,
+         kConfirmButtons,
+         {Yes, YesToAll, No, Cancel},
+         wxID_NO,
+         wxID_CANCEL,
+         "/data/dst/kept.txt\nwith the new copy?\n\nThe existing file is read-only."},
         {"new folder",
          kNewFolder,
          kConfirmButtons,
@@ -144,6 +162,14 @@ TEST(FileOperationDialogs, EachButtonGivesItsAnswer) {
          wxID_RETRY,
          wxID_CANCEL,
          "/data/dst/locked.txt\n\nPermission denied"},
+        {"recurring error",
+         kFullDisk,
+         {wxID_RETRY, wxID_IGNORE, FileOperationDialogs::kSkipAllId, wxID_CANCEL},
+         {Retry, Skip, SkipAll, Stop},
+         wxID_RETRY,
+         wxID_CANCEL,
+         "No space left on device\n\nSkip All skips this file and every further one that meets the same "
+         "problem, without asking again."},
         {"newer", kKeptNewer, {wxID_OK}, {0}, wxID_OK, wxID_OK, "changed after the comparison"},
     };
     for (const auto& c : cases) {
@@ -169,6 +195,7 @@ TEST(FileOperationDialogs, BothCopiesAreShownWithDateAndSize) {
         int answer = -1;
         Asked asked = AskAndAnswer(prompt, wxID_OK, answer);
         ASSERT_EQ(asked.details.size(), 2u);
+        EXPECT_FALSE(asked.message.Contains("read-only")) << "said of a file that can be written";
         const bool replace = asked.message.StartsWith("Replace");
         const QuestionDetail& existing = asked.details[0];
         const QuestionDetail& incoming = asked.details[1];
@@ -231,6 +258,7 @@ TEST(FileOperationDialogKeys, EnterChoosesTheDefaultEscapeAndTheCloseBoxCancel) 
         {"trash", kTrash, 1, 0},
         {"delete for good", kDeleteForGood, 0, 0},
         {"error", kError, Retry, Stop},
+        {"recurring error", kFullDisk, Retry, Stop},
         {"newer", kKeptNewer, 0, 0},
     };
     for (const auto& c : cases) {
