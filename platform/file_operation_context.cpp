@@ -7,14 +7,12 @@
 
 namespace {
 
-// The errno of an error that will meet every later file of the request as well, or 0. The reason is the
-// system's text, alone or at the end of a longer message (GIO's).
+// The errno of an error that will meet every later file of the request as well, or 0. Reasons about
+// system errors are the system's own texts (ErrorText).
 int RecurringError(std::string_view reason) {
-    for (int error : {ENOSPC, EDQUOT, EROFS}) {
-        const std::string text = ErrorText(error);
-        if (reason == text || reason.ends_with(": " + text))
+    for (int error : {ENOSPC, EDQUOT, EROFS})
+        if (reason == ErrorText(error))
             return error;
-    }
     return 0;
 }
 
