@@ -515,8 +515,11 @@ DestinationFolder* CopyRun::OpenFolder(const std::string& path, CopyFailure& fai
         failure = {path, kOutsideDestinationText};
         return nullptr;
     }
-    if (!OpenRoot(failure))
+    if (!OpenRoot(failure)) {
+        if (failure.path.empty())
+            failure.path = path;
         return nullptr;
+    }
     PathBelow(path, m_rootPath, relative);
     BeneathResult opened = OpenFolderBeneath(m_root.Get(), relative, false);
     if (opened.missing) {
