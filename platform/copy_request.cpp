@@ -106,7 +106,7 @@ struct PendingCopy {
     std::string name; // the final name inside the folder
     struct stat source {};
     CopyTemporary temporary;
-    bool modeKept = false;
+    CopiedAttributes attributes;
     bool destinationAbsent = false; // nothing was under the final name when the copy was decided on
     int flushError = 0;
 };
@@ -200,6 +200,7 @@ private:
     bool m_bReplaceToAll = false;
     bool m_bNewFolderToAll = false;
     bool m_bPermanentToAll = false;
+    std::vector<std::string> m_lostAttributes; // copies in place without some extended attributes
 
     std::deque<std::unique_ptr<CopyJob>> m_jobs; // in item order: being copied or waiting to be collected
     std::mutex m_jobMutex;
@@ -231,6 +232,8 @@ void CopyRun::Run() {
         Commit();
     }
     FinalFlush();
+    if (!m_lostAttributes.empty())
+        Prompts().ReportLostAttributes(m_lostAttributes);
 }
 
 // The whole of one file on the calling thread, its questions asked as they come up.
@@ -314,8 +317,8 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
         [&](std::uint64_t bytes) { return m_context.ReportProgress(item.source, bytes); }, copy, failure);
     if (step != CopyStep::Done)
         return step == CopyStep::Stopped ? Outcome::Skipped : Outcome::Failed;
-    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(copy.temporary), copy.modeKept,
-                destinationAbsent});
+    AddToGroup({&item, folder, std::move(name), sourceInfo, std::move(copy.temporary),
+                std::move(copy.attributes), destinationAbsent});
     return Outcome::Copied;
 }
 
@@ -423,7 +426,7 @@ void CopyRun::CollectOne() {
     bool replaceAgreed = false; // the worker had it only where no question was due
     if (job->step == CopyStep::Done)
         AddToGroup({&item, job->folder, std::move(job->name), job->source.info,
-                    std::move(job->copy.temporary), job->copy.modeKept, job->destinationAbsent});
+                    std::move(job->copy.temporary), std::move(job->copy.attributes), job->destinationAbsent});
     else if (job->step == CopyStep::Failed)
         AnswerFailure(item, std::move(job->failure), replaceAgreed, size);
     if (m_context.Stopped())
@@ -572,7 +575,7 @@ void CopyRun::CommitOne(PendingCopy& pending) {
         int error = 0;
         if (pending.flushError) {
             reason = ErrorText(pending.flushError);
-        } else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.modeKept)) {
+        } else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.attributes)) {
             reason = kCopyMismatchText;
         } else {
             // Where nothing was under the name, the rename refuses to replace anything; a file that came
@@ -591,6 +594,8 @@ void CopyRun::CommitOne(PendingCopy& pending) {
             if (reason.empty()) {
                 if (error == 0) {
                     pending.folder->renamedInto = true;
+                    if (pending.attributes.extendedLost)
+                        m_lostAttributes.push_back(destination);
                     return;
                 }
                 reason = ErrorText(error);
@@ -601,7 +606,7 @@ void CopyRun::CommitOne(PendingCopy& pending) {
         if (pending.flushError)
             pending.flushError = ::fdatasync(pending.temporary.Fd()) == 0 ? 0 : errno;
         else
-            CopyFileAttributes(pending.temporary.Fd(), pending.source, pending.modeKept);
+            CopyFileAttributes(pending.temporary.Fd(), pending.source, pending.attributes);
     }
 }
 

@@ -92,6 +92,11 @@ public:
     // An error on one file: reason is the system's text for it (strerror or GIO's message). Skip and
     // Cancel mark the request aborted.
     virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason) = 0;
+
+    // These copies (destinations, in file order) are in place without some of their extended attributes
+    // or their access control list, which the destination's file system does not support. Told once, at
+    // the end of a copy request; the copies count as done, so this alone does not abort the request.
+    virtual void ReportLostAttributes(const std::vector<std::string>& destinations) = 0;
 };
 
 // Carries out the whole request before it returns. Never throws.

@@ -58,7 +58,7 @@ inline constexpr const char* kNotFullPathText = "Not a full path";
 inline constexpr const char* kNotRegularFileText = "Not a regular file";
 inline constexpr const char* kSourceChangedText = "The file changed while it was being copied";
 inline constexpr const char* kCopyMismatchText =
-    "The copy's size, permissions or last-write time differ from the original";
+    "The copy's size, permissions, extended attributes or last-write time differ from the original";
 
 // The reason text of an errno.
 std::string ErrorText(int error);
