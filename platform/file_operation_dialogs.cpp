@@ -163,9 +163,10 @@ ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std
 }
 
 void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& destinations) {
-    wxString message = destinations.size() == 1 ? "This file was copied" : "These files were copied";
-    message += " without some of their extended attributes or their access control list, which the file "
-               "system they were copied to does not support:\n";
+    wxString message = "The destination's file system does not support extended attributes or access control "
+                       "lists, so ";
+    message += destinations.size() == 1 ? "this file was" : "these files were";
+    message += " copied without them:\n";
     for (std::size_t i = 0; i < destinations.size() && i < kMostNamed; ++i)
         message += "\n" + ShownText(destinations[i]);
     if (destinations.size() > kMostNamed)

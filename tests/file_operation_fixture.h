@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/copy_request.h"
 #include "platform/file_operation.h"
 #include "tests/scripted_prompts.h"
 #include "tests/test_tree.h"
@@ -59,22 +60,38 @@ inline std::string TrashFolder() {
     return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
 }
 
-// A small tmpfs mounted on a folder for the life of the object (needs root; Mounted() says whether it
-// worked). GIO counts such a mount as one without a Trash.
-class ScopedTmpfs {
+// A file system mounted on a folder for the life of the object (needs root; Mounted() says whether it
+// worked).
+class ScopedMount {
 public:
-    ScopedTmpfs(const std::string& folder, const char* options) : m_folder(folder) {
-        m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    ScopedMount(const std::string& folder, const char* type, const char* options) : m_folder(folder) {
+        m_bMounted = ::mount(type, folder.c_str(), type, 0, options) == 0;
     }
-    ~ScopedTmpfs() {
+    ~ScopedMount() {
         if (m_bMounted)
             ::umount2(m_folder.c_str(), MNT_DETACH);
     }
-    ScopedTmpfs(const ScopedTmpfs&) = delete;
-    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
     bool Mounted() const { return m_bMounted; }
 
 private:
     std::string m_folder;
     bool m_bMounted = false;
+};
+
+// A small tmpfs, which GIO counts as a file system without a Trash.
+class ScopedTmpfs : public ScopedMount {
+public:
+    ScopedTmpfs(const std::string& folder, const char* options) : ScopedMount(folder, "tmpfs", options) {}
+};
+
+// Sets the copy's worker count (0: the calling thread copies alone) for the life of the object and then
+// restores the default.
+class WorkerCountScope {
+public:
+    explicit WorkerCountScope(int count) { SetCopyWorkerCount(count); }
+    ~WorkerCountScope() { SetCopyWorkerCount(-1); }
+    WorkerCountScope(const WorkerCountScope&) = delete;
+    WorkerCountScope& operator=(const WorkerCountScope&) = delete;
 };

@@ -17,15 +17,6 @@ constexpr std::time_t kNew = 1'700'000'000;
 constexpr std::uint32_t kQuiet = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
 constexpr int kWorkerCounts[] = {0, 1, 2, 4};
 
-// Sets the copy's worker count for one test and restores the default.
-class WorkerCountScope {
-public:
-    explicit WorkerCountScope(int count) { SetCopyWorkerCount(count); }
-    ~WorkerCountScope() { SetCopyWorkerCount(-1); }
-    WorkerCountScope(const WorkerCountScope&) = delete;
-    WorkerCountScope& operator=(const WorkerCountScope&) = delete;
-};
-
 // Runs check once with each worker count set.
 template <typename Check> void ForEachWorkerCount(const Check& check) {
     for (int workers : kWorkerCounts) {
