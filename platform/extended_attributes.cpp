@@ -23,6 +23,12 @@ bool IsCopied(std::string_view name) {
     return name.starts_with(kUserPrefix) || name == kAccessAclName;
 }
 
+// A list of the owner, the owning group and the others alone says no more than the permission bits; the
+// kernel keeps none such, so a copy given one would not hold it.
+bool IsMinimalAcl(const std::string& value) {
+    return value.size() == kAclHeaderBytes + 3 * kAclEntryBytes;
+}
+
 std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, std::size_t count) {
     std::uint32_t value = 0;
     for (std::size_t i = count; i-- > 0;)
@@ -89,7 +95,10 @@ int ReadExtendedAttributes(int fd, std::vector<ExtendedAttribute>& attributes) {
                 continue;
             return error;
         }
-        hasAcl = hasAcl || attribute.name == kAccessAclName;
+        const bool isAcl = attribute.name == kAccessAclName;
+        if (isAcl && IsMinimalAcl(attribute.value))
+            continue;
+        hasAcl = hasAcl || isAcl;
         attributes.push_back(std::move(attribute));
     }
     if (hasAcl)

@@ -150,6 +150,8 @@ void CopyDataRanges(int sourceFd, int destinationFd, std::uint64_t size, DataCop
     while (result.bytes < size) {
         off_t data = ::lseek(sourceFd, static_cast<off_t>(result.bytes), SEEK_DATA);
         if (data < 0) {
+            if (errno == EINVAL || errno == EOPNOTSUPP) // a file system that cannot tell: copy the rest
+                return copy.CopyUpTo(size);
             if (errno != ENXIO) // ENXIO: no data after this offset
                 return copy.Fail(errno, false);
             data = static_cast<off_t>(size);
