@@ -3,8 +3,9 @@
 
 Usage: bench/benchmark.py [FILES ...]   (default 100000; the trees are kept under $QUENDRIL_BENCH_DIR or
 /tmp/quendril-bench and reused by later runs)
-       bench/benchmark.py --copy          (the copy tool against cp -a: 10,000 small files and one 1 GB
-file, on the disk of $QUENDRIL_COPY_BENCH_DIR or /var/tmp/quendril-copy-bench, not on a tmpfs)
+       bench/benchmark.py --copy          (the copy tool against cp -a: 10,000 small files, one 1 GB file
+and one 10 GB file with holes and 8 KiB of data, on the disk of $QUENDRIL_COPY_BENCH_DIR or
+/var/tmp/quendril-copy-bench, not on a tmpfs)
 
 $QUENDRIL_BUILD_DIR names the build folder to take the tools from (default build/).
 """
@@ -24,6 +25,7 @@ GUI_BENCH = os.path.join(BUILD, "bench", "quendril-gui-bench")
 COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
 COPY_FILES = 10_000
 BIG_FILE_BYTES = 1 << 30
+SPARSE_FILE_BYTES = 10 << 30
 RUNS = 5
 FIND = "find -printf %p %T@"
 
@@ -100,8 +102,30 @@ def ensure_copy_sources(base):
     return small, big
 
 
+def ensure_sparse_source(base):
+    """One 10 GB file that holds 4 KiB of data at its start and 4 KiB in its middle, the rest holes."""
+    folder = os.path.join(base, "sparse")
+    path = os.path.join(folder, "holes.img")
+    if not os.path.exists(path):
+        os.makedirs(folder, exist_ok=True)
+        with open(path + ".part", "wb") as handle:
+            handle.write(os.urandom(4096))
+            handle.seek(SPARSE_FILE_BYTES // 2)
+            handle.write(os.urandom(4096))
+            handle.truncate(SPARSE_FILE_BYTES)
+        os.rename(path + ".part", path)
+    return folder
+
+
+def allocated_kib(folder):
+    """The disk space the files under folder take, in KiB."""
+    return sum(os.lstat(os.path.join(root, name)).st_blocks // 2
+               for root, _, names in os.walk(folder) for name in names)
+
+
 def measure_copy(command, source, destination):
-    """Best wall time (s) of copying source into a fresh destination, which is removed before each run."""
+    """Best wall time (s) of copying source into a fresh destination, which is removed before each run, and
+    the disk space (KiB) the last copy took."""
     best = None
     for _ in range(RUNS):
         subprocess.run(["rm", "-rf", destination], check=True)
@@ -110,13 +134,15 @@ def measure_copy(command, source, destination):
         subprocess.run(command + [source, destination], check=True)
         elapsed = time.perf_counter() - start
         best = elapsed if best is None else min(best, elapsed)
+    space = allocated_kib(destination)
     subprocess.run(["rm", "-rf", destination], check=True)
-    return best
+    return best, space
 
 
 def copy_benchmark():
     base = os.environ.get("QUENDRIL_COPY_BENCH_DIR", "/var/tmp/quendril-copy-bench")
     small, big = ensure_copy_sources(os.path.join(base, "sources"))
+    sparse = ensure_sparse_source(os.path.join(base, "sources"))
     destination = os.path.join(base, "destination")
     trash = tempfile.mkdtemp(prefix="quendril-copy-bench-data-", dir=base)
     os.environ["XDG_DATA_HOME"] = trash  # nothing is replaced, but keep any Trash out of the user's
@@ -126,13 +152,15 @@ def copy_benchmark():
     print(f"{os.cpu_count()} cores; copies into a fresh folder on the disk of {base}, best of {RUNS} runs, "
           f"warm caches")
     # cp -a leaves its data in the page cache; "cp -a; sync" shows what making it durable costs.
-    cp_then_sync = ["sh", "-c", 'cp -a "$0" "$1" && sync']
-    print(f"{'case':22} {'quendril-copy s':>16} {'cp -a s':>9} {'ratio':>6} {'cp -a; sync s':>14} {'ratio':>6}")
-    for name, source in ((f"{COPY_FILES} small files", small), ("one 1 GB file", big)):
-        tool = measure_copy([COPY_TOOL], source, destination)
-        cp = measure_copy(["cp", "-a"], source, destination)
-        synced = measure_copy(cp_then_sync, source, destination)
-        print(f"{name:22} {tool:16.3f} {cp:9.3f} {tool / cp:6.2f} {synced:14.3f} {tool / synced:6.2f}")
+    print(f"{'case':26} {'quendril-copy s':>16} {'cp -a s':>9} {'ratio':>6} {'cp -a; sync s':>14} {'ratio':>6}"
+          f" {'disk KiB (quendril, cp)':>24}")
+    for name, source, cp in ((f"{COPY_FILES} small files", small, "cp -a"), ("one 1 GB file", big, "cp -a"),
+                             ("10 GB, 8 KiB of data", sparse, "cp -a --sparse=auto")):
+        tool, tool_space = measure_copy([COPY_TOOL], source, destination)
+        plain, cp_space = measure_copy(cp.split(), source, destination)
+        synced, _ = measure_copy(["sh", "-c", cp + ' "$0" "$1" && sync'], source, destination)
+        print(f"{name:26} {tool:16.3f} {plain:9.3f} {tool / plain:6.2f} {synced:14.3f} {tool / synced:6.2f}"
+              f" {tool_space:>14} {cp_space:>9}")
     shutil.rmtree(trash, ignore_errors=True)
 
 

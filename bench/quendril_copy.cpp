@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,10 @@ public:
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
         return recurs ? ErrorAnswer::SkipAll : ErrorAnswer::Skip;
+    }
+    void ReportLostAttributes(const std::vector<std::string>& destinations) override {
+        for (const std::string& destination : destinations)
+            std::fprintf(stderr, "copied without some extended attributes: %s\n", destination.c_str());
     }
 };
 

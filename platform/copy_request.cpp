@@ -119,7 +119,7 @@ struct PendingCopy {
     std::string name; // the final name inside the folder
     struct stat source {};
     CopyTemporary temporary;
-    bool modeKept = false;
+    CopiedAttributes attributes;
     bool destinationAbsent = false; // nothing was under the final name when the copy was decided on
     int flushError = 0;
     TrashEntry trashEntry; // the file the rename replaces, kept in the Trash
@@ -223,6 +223,7 @@ private:
     bool m_bReplaceToAll = false;
     bool m_bNewFolderToAll = false;
     bool m_bPermanentToAll = false;
+    std::vector<std::string> m_lostAttributes; // copies in place without some extended attributes
 
     std::deque<std::unique_ptr<CopyJob>> m_jobs; // in item order: being copied or waiting to be collected
     std::mutex m_jobMutex;
@@ -254,6 +255,8 @@ void CopyRun::Run() {
         Commit();
     }
     FinalFlush();
+    if (!m_lostAttributes.empty())
+        Prompts().ReportLostAttributes(m_lostAttributes);
 }
 
 // The whole of one file on the calling thread, its questions asked as they come up.
@@ -342,7 +345,7 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
                 std::move(name),
                 sourceInfo,
                 std::move(copy.temporary),
-                copy.modeKept,
+                std::move(copy.attributes),
                 destinationAbsent,
                 0,
                 {}});
@@ -457,7 +460,7 @@ void CopyRun::CollectOne() {
                     std::move(job->name),
                     job->source.info,
                     std::move(job->copy.temporary),
-                    job->copy.modeKept,
+                    std::move(job->copy.attributes),
                     job->destinationAbsent,
                     0,
                     {}});
@@ -641,7 +644,7 @@ void CopyRun::CommitOne(PendingCopy& pending) {
         int error = 0;
         if (pending.flushError) {
             reason = ErrorText(pending.flushError);
-        } else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.modeKept)) {
+        } else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.attributes)) {
             reason = kCopyMismatchText;
         } else {
             // Where nothing was under the name, the rename refuses to replace anything; a file that came
@@ -666,6 +669,8 @@ void CopyRun::CommitOne(PendingCopy& pending) {
             if (reason.empty()) {
                 if (error == 0) {
                     pending.folder->renamedInto = true;
+                    if (pending.attributes.extendedLost)
+                        m_lostAttributes.push_back(destination);
                     return;
                 }
                 reason = ErrorText(error);
@@ -676,7 +681,7 @@ void CopyRun::CommitOne(PendingCopy& pending) {
         if (pending.flushError)
             pending.flushError = ::fdatasync(pending.temporary.Fd()) == 0 ? 0 : errno;
         else
-            CopyFileAttributes(pending.temporary.Fd(), pending.source, pending.modeKept);
+            CopyFileAttributes(pending.temporary.Fd(), pending.source, pending.attributes);
     }
 }
 

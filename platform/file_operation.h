@@ -96,6 +96,11 @@ public:
     // when the error will most likely meet every following file too (the disk is full, over quota or
     // read-only): the face then offers SkipAll as well. Skip, SkipAll and Cancel mark the request aborted.
     virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) = 0;
+
+    // These copies (destinations, in file order) are in place without some of their extended attributes
+    // or their access control list, which the destination's file system does not support. Told once, at
+    // the end of a copy request; the copies count as done, so this alone does not abort the request.
+    virtual void ReportLostAttributes(const std::vector<std::string>& destinations) = 0;
 };
 
 // Carries out the whole request before it returns. Never throws.

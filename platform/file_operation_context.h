@@ -63,7 +63,7 @@ inline constexpr const char* kOutsideDestinationText = "Not inside the destinati
 inline constexpr const char* kNotRegularFileText = "Not a regular file";
 inline constexpr const char* kSourceChangedText = "The file changed while it was being copied";
 inline constexpr const char* kCopyMismatchText =
-    "The copy's size, permissions or last-write time differ from the original";
+    "The copy's size, permissions, extended attributes or last-write time differ from the original";
 
 // The reason text of an errno.
 std::string ErrorText(int error);

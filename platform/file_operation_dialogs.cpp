@@ -6,6 +6,7 @@
 #include "platform/question_dialog.h"
 #include "settings/settings_layout.h"
 #include "view/message_pump.h"
+#include "view/program_message.h"
 #include "view/shown_text.h"
 
 #include <wx/button.h>
@@ -15,6 +16,8 @@ namespace {
 
 // How often the progress window's texts change at most; each change lays the window out again.
 constexpr std::chrono::milliseconds kShowInterval{100};
+// The most files one message names; the rest are counted.
+constexpr std::size_t kMostNamed = 10;
 
 const QuestionButton kYes{wxID_YES, "&Yes"};
 const QuestionButton kYesToAll{wxID_YESTOALL, "Yes to &All"};
@@ -168,4 +171,16 @@ ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std
     default:
         return ErrorAnswer::Cancel;
     }
+}
+
+void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& destinations) {
+    wxString message = "The destination's file system does not support extended attributes or access control "
+                       "lists, so ";
+    message += destinations.size() == 1 ? "this file was" : "these files were";
+    message += " copied without them:\n";
+    for (std::size_t i = 0; i < destinations.size() && i < kMostNamed; ++i)
+        message += "\n" + ShownText(destinations[i]);
+    if (destinations.size() > kMostNamed)
+        message += wxString::Format("\nand %zu more", destinations.size() - kMostNamed);
+    ShowProgramMessage(message, DialogParent());
 }

@@ -32,6 +32,8 @@ public:
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override;
+    // One program message naming the files (the first ten, and how many more).
+    void ReportLostAttributes(const std::vector<std::string>& destinations) override;
 
     // The progress window while it is up, else nullptr.
     CFileOperationProgressWnd* ProgressWindow() const;

@@ -32,30 +32,35 @@ bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& 
     return true;
 }
 
-CopyStep CopyToTemporary(const OpenedSource& source, const std::string& sourcePath,
-                         const std::string& destination, int folderFd,
-                         const std::function<bool(std::uint64_t)>& chunkDone, TemporaryCopy& copy,
-                         CopyFailure& failure) {
+CopyStep CopyToTemporary(OpenedSource& source, const std::string& sourcePath, const std::string& destination,
+                         int folderFd, const std::function<bool(std::uint64_t)>& chunkDone,
+                         TemporaryCopy& copy, CopyFailure& failure) {
     auto fail = [&](const std::string& path, std::string reason) {
         copy.temporary = CopyTemporary(); // a failed copy leaves nothing behind
         failure = {path, std::move(reason)};
         return CopyStep::Failed;
     };
-    const auto size = static_cast<std::uint64_t>(source.info.st_size);
     if (int error = copy.temporary.Create(folderFd))
         return fail(destination, ErrorText(error));
-    DataCopyResult copied = CopyFileData(source.fd.Get(), copy.temporary.Fd(), size, chunkDone);
+    DataCopyResult copied = CopyFileData(source.fd.Get(), copy.temporary.Fd(), source.info, chunkDone);
     if (copied.stopped) {
         copy.temporary = CopyTemporary();
         return CopyStep::Stopped;
     }
     if (copied.error)
         return fail(copied.writing ? destination : sourcePath, ErrorText(copied.error));
+    // A file that reports size 0 was read to its end, and what was read is what its copy must hold; any
+    // other file is copied up to its size. Either must report the same size and time as before.
+    const off_t reported = source.info.st_size;
     struct stat after;
-    if (::fstat(source.fd.Get(), &after) != 0 || after.st_size != source.info.st_size ||
-        !SameTime(after.st_mtim, source.info.st_mtim) || copied.bytes != size)
+    if (::fstat(source.fd.Get(), &after) != 0 || after.st_size != reported ||
+        !SameTime(after.st_mtim, source.info.st_mtim) ||
+        (reported != 0 && copied.bytes != static_cast<std::uint64_t>(reported)))
         return fail(sourcePath, kSourceChangedText);
-    if (int error = CopyFileAttributes(copy.temporary.Fd(), source.info, copy.modeKept))
+    source.info.st_size = static_cast<off_t>(copied.bytes);
+    if (int error = ReadFileAttributes(source.fd.Get(), source.info, copy.attributes))
+        return fail(sourcePath, ErrorText(error));
+    if (int error = CopyFileAttributes(copy.temporary.Fd(), source.info, copy.attributes))
         return fail(destination, ErrorText(error));
     return CopyStep::Done;
 }

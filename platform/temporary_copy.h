@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/copy_temporary.h"
+#include "platform/file_copy.h"
 #include "platform/unique_fd.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct CopyFailure {
 
 struct OpenedSource {
     UniqueFd fd;
+    // The file's status when it was opened. A file that reported size 0 but had content (one in /proc)
+    // has the size of what was read once CopyToTemporary has copied it, so that the copy is checked
+    // against that.
     struct stat info {};
 };
 
@@ -27,16 +31,15 @@ bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& 
 
 struct TemporaryCopy {
     CopyTemporary temporary;
-    bool modeKept = false; // the permission bits were set (see CopyFileAttributes)
+    CopiedAttributes attributes; // what the copy was given besides its data (see CopyFileAttributes)
 };
 
 enum class CopyStep { Done, Stopped, Failed };
 
 // Copies the opened source into a new temporary in the folder open as folderFd: its data, a check that the
-// source did not change meanwhile, its permission bits and times. chunkDone is called between chunks with
-// the bytes copied so far; false stops the copy (Stopped, and the temporary goes). Errors about the
-// destination side name destination.
-CopyStep CopyToTemporary(const OpenedSource& source, const std::string& sourcePath,
-                         const std::string& destination, int folderFd,
-                         const std::function<bool(std::uint64_t)>& chunkDone, TemporaryCopy& copy,
-                         CopyFailure& failure);
+// source did not change meanwhile, its permission bits, extended attributes and times. chunkDone is called
+// between chunks with the bytes copied so far; false stops the copy (Stopped, and the temporary goes). Errors
+// about the destination side name destination.
+CopyStep CopyToTemporary(OpenedSource& source, const std::string& sourcePath, const std::string& destination,
+                         int folderFd, const std::function<bool(std::uint64_t)>& chunkDone,
+                         TemporaryCopy& copy, CopyFailure& failure);

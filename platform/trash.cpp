@@ -204,14 +204,15 @@ int CopyIntoTrash(int folderFd, const std::string& name, int filesFd, const std:
     UniqueFd copy(::openat(filesFd, entryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!copy.IsOpen())
         return errno;
-    bool modeKept = false;
-    DataCopyResult copied = CopyFileData(source.Get(), copy.Get(), static_cast<std::uint64_t>(info.st_size),
-                                         [](std::uint64_t) { return true; });
+    CopiedAttributes attributes;
+    DataCopyResult copied = CopyFileData(source.Get(), copy.Get(), info, [](std::uint64_t) { return true; });
     int error = copied.error;
     if (!error && copied.bytes != static_cast<std::uint64_t>(info.st_size))
         error = EAGAIN;
     if (!error)
-        error = CopyFileAttributes(copy.Get(), info, modeKept);
+        error = ReadFileAttributes(source.Get(), info, attributes);
+    if (!error)
+        error = CopyFileAttributes(copy.Get(), info, attributes);
     if (!error && ::fdatasync(copy.Get()) != 0)
         error = errno;
     if (error)

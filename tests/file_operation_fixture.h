@@ -60,19 +60,19 @@ inline std::string TrashFolder() {
     return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
 }
 
-// A small tmpfs mounted on a folder for the life of the object (needs root; Mounted() says whether it
-// worked). GIO counts such a mount as one without a Trash.
-class ScopedTmpfs {
+// A file system mounted on a folder for the life of the object (needs root; Mounted() says whether it
+// worked).
+class ScopedMount {
 public:
-    ScopedTmpfs(const std::string& folder, const char* options) : m_folder(folder) {
-        m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    ScopedMount(const std::string& folder, const char* type, const char* options) : m_folder(folder) {
+        m_bMounted = ::mount(type, folder.c_str(), type, 0, options) == 0;
     }
-    ~ScopedTmpfs() {
+    ~ScopedMount() {
         if (m_bMounted)
             ::umount2(m_folder.c_str(), MNT_DETACH);
     }
-    ScopedTmpfs(const ScopedTmpfs&) = delete;
-    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
     bool Mounted() const { return m_bMounted; }
     // Makes the mounted file system read-only; false when that failed.
     bool MakeReadOnly() {
@@ -84,7 +84,14 @@ private:
     bool m_bMounted = false;
 };
 
-// Sets the copy's worker count for one test and restores the default.
+// A small tmpfs, which GIO counts as a file system without a Trash.
+class ScopedTmpfs : public ScopedMount {
+public:
+    ScopedTmpfs(const std::string& folder, const char* options) : ScopedMount(folder, "tmpfs", options) {}
+};
+
+// Sets the copy's worker count (0: the calling thread copies alone) for the life of the object and then
+// restores the default.
 class WorkerCountScope {
 public:
     explicit WorkerCountScope(int count) { SetCopyWorkerCount(count); }

@@ -10,8 +10,8 @@
 // Answers a file operation's questions from queued answers and records every question as one line, e.g.
 // "replace /t/a.txt", "replace /t/b.txt read-only", "folder /t/new", "delete 2 trash",
 // "permanent /t/a.txt replacing", "newer /t/a.txt", "error /s/a.txt: No such file or directory",
-// "error /t/a.txt: No space left on device, or skip all". A question with no answer queued is answered
-// Cancel.
+// "error /t/a.txt: No space left on device, or skip all", "lost attributes /t/a.txt, /t/b.txt". A
+// question with no answer queued is answered Cancel.
 class ScriptedPrompts : public FileOperationPrompts {
 public:
     std::deque<ConfirmAnswer> confirmAnswers;
@@ -53,6 +53,13 @@ public:
         ErrorAnswer answer = errorAnswers.front();
         errorAnswers.pop_front();
         return answer;
+    }
+
+    void ReportLostAttributes(const std::vector<std::string>& destinations) override {
+        std::string line = "lost attributes";
+        for (std::size_t i = 0; i < destinations.size(); ++i)
+            line += (i == 0 ? " " : ", ") + destinations[i];
+        questions.push_back(std::move(line));
     }
 
 private:

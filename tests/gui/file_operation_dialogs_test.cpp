@@ -7,6 +7,7 @@
 #include "shell/main_frame.h"
 #include "shell/window_file_operation_runner.h"
 #include "tests/gui/dialog_layout_checks.h"
+#include "tests/gui/file_command_fixture.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/modal_answer.h"
 #include "tests/test_tree.h"
@@ -205,6 +206,31 @@ TEST(FileOperationDialogs, BothCopiesAreShownWithDateAndSize) {
         EXPECT_EQ(incoming.label, replace ? "New copy:" : "Not copied:");
         EXPECT_EQ(incoming.value,
                   (replace ? newer : older) + "    " + (replace ? "10 B" : "1.5 KB (1536 bytes)"));
+    }
+}
+
+TEST(FileOperationDialogs, LostAttributesAreOneProgramMessageNamingTheFiles) {
+    std::vector<std::string> twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.push_back("/data/dst/f" + std::to_string(i));
+    const struct {
+        std::vector<std::string> destinations;
+        std::string expected;
+    } cases[] = {
+        {{"/data/dst/caf\xc3\xa9 list.txt"},
+         "Quendril|The destination's file system does not support extended attributes or access control "
+         "lists, so this file was copied without them:\n\n/data/dst/caf\xc3\xa9 "
+         "list.txt|ok-exclamation"},
+        {twelve, "Quendril|The destination's file system does not support extended attributes or access "
+                 "control lists, so these files were copied without them:\n\n/data/dst/f1\n"
+                 "/data/dst/f2\n/data/dst/f3\n/data/dst/f4\n/data/dst/f5\n/data/dst/f6\n/data/dst/f7\n"
+                 "/data/dst/f8\n/data/dst/f9\n/data/dst/f10\nand 2 more|ok-exclamation"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> seen;
+        FileOperationDialogs dialogs(&MainFrame());
+        wxTEST_DIALOG(dialogs.ReportLostAttributes(c.destinations), MessageSeen(seen));
+        EXPECT_EQ(seen, std::vector<std::string>{c.expected});
     }
 }
 
