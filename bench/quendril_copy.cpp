@@ -3,8 +3,8 @@
 //
 // Usage: quendril-copy [--workers N] SOURCE DESTINATION
 
-#include "platform/copy_request.h"
-#include "platform/file_operation.h"
+#include "core/fileops/copy_request.h"
+#include "core/fileops/file_operation.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 #include "bench/scan_report.h"
 
-#include "compare/compare_host.h"
-#include "compare/file_row_store.h"
-#include "compare/folder_scan.h"
-#include "platform/date_text.h"
-#include "platform/user_locale.h"
-#include "settings/registry_key.h"
-#include "settings/settings_database.h"
-#include "settings/settings_layout.h"
+#include "core/compare/compare_host.h"
+#include "core/compare/file_row_store.h"
+#include "core/compare/folder_scan.h"
+#include "core/settings/registry_key.h"
+#include "core/settings/settings_database.h"
+#include "core/settings/settings_layout.h"
+#include "core/system/date_text.h"
+#include "core/system/user_locale.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "settings/registry_key.h"
-#include "settings/settings_database.h"
-#include "settings/settings_layout.h"
+#include "core/settings/registry_key.h"
+#include "core/settings/settings_database.h"
+#include "core/settings/settings_layout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/compare/text_arena.h"
+#include "core/system/date_text.h"
+
+#include <cstdint>
+#include <string>
+
+// Which way a file must be copied to bring the two folders into step.
+enum : std::int32_t {
+    DIR_NONE = 0,       // both copies have the same last-write second
+    DIR_TO_TARGET = 1,  // the source copy is newer, or only the source has the file
+    DIR_TO_SOURCE = 99, // the target copy is newer, or only the target has the file
+};
+
+// A row's tag, kept as the row's state image index.
+enum : int {
+    TAG_NONE = 0, // the row needs no synchronisation
+    TAG_OFF = 1,  // it needs synchronisation and is not tagged
+    TAG_ON = 2,   // it is tagged
+};
+
+// A file's last-write time as a row shows it. The row keeps the time value; its date text (the user's
+// locale's short or long date, a space, the time with seconds) is made whenever it is shown, which costs
+// far less memory than keeping the text of every file of a million-file tree.
+struct FileDate {
+    static constexpr FileTimeValue kNone = INT64_MIN;
+    FileTimeValue value = kNone;
+
+    bool empty() const { return value == kNone; }
+};
+
+// The record behind one row of the file list. Its texts live in the row store's arena; the two folder
+// texts are shared by every row of one folder pair. Nothing changes a record once the scan has filled it.
+struct CFileItem {
+    CFileItem(ArenaText sourceFolder, ArenaText sourceName, ArenaText targetFolder, ArenaText targetName,
+              std::int32_t direction)
+        : m_strSourceFolder(sourceFolder), m_strTargetFolder(targetFolder), m_strSourceName(sourceName),
+          m_strTargetName(targetName), m_nDirection(direction) {}
+
+    // The date texts: empty where the row has no file on that side.
+    std::string SourceDateText() const { return DateText(m_strSourceDate); }
+    std::string TargetDateText() const { return DateText(m_strTargetDate); }
+
+    ArenaText m_strSourceFolder;
+    ArenaText m_strTargetFolder;
+    ArenaText m_strSourceName;
+    ArenaText m_strTargetName;
+    FileDate m_strSourceDate;
+    FileDate m_strTargetDate;
+    std::int32_t m_nDirection;
+    std::uint8_t m_bFolderRow = 0;
+    std::uint8_t m_bLongDates = 0; // the "Long dates" choice when the row was listed
+
+private:
+    std::string DateText(const FileDate& date) const {
+        return date.empty() ? std::string() : FormatFileTime(date.value, m_bLongDates != 0);
+    }
+};

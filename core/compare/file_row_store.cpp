@@ -1,0 +1,94 @@
+#include "core/compare/file_row_store.h"
+
+#include "core/compare/busy_cursor.h"
+
+#include <climits>
+#include <memory>
+#include <new>
+
+int FileRowStore::InsertRow() {
+    try {
+        if (m_nRows >= m_nMaxRows)
+            return -1;
+        if (m_nRows % kRowsPerChunk == 0 &&
+            static_cast<std::size_t>(m_nRows / kRowsPerChunk) == m_chunks.size())
+            m_chunks.push_back(std::make_unique_for_overwrite<Chunk>());
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    Row(m_nRows) = RowData();
+    Mark(m_nRows) = '\0';
+    return m_nRows++;
+}
+
+FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder) {
+    FolderTexts folders{CopyText(sourceFolder), CopyText(targetFolder)};
+    folders.complete =
+        folders.source.empty() == sourceFolder.empty() && folders.target.empty() == targetFolder.empty();
+    return folders;
+}
+
+ArenaText FileRowStore::CopyText(std::string_view text) {
+    return m_arena.Copy(text);
+}
+
+CFileItem* FileRowStore::NewFileItem(const FolderTexts& folders, std::string_view sourceName,
+                                     std::string_view targetName, std::int32_t direction) {
+    if (!folders.complete)
+        return nullptr;
+    void* place = m_arena.Allocate(sizeof(CFileItem), alignof(CFileItem));
+    ArenaText source = m_arena.Copy(sourceName);
+    // A pair whose two names are the same bytes shares one copy.
+    ArenaText target = targetName == sourceName ? source : m_arena.Copy(targetName);
+    bool complete = place && source.empty() == sourceName.empty() && target.empty() == targetName.empty();
+    return complete ? new (place) CFileItem(folders.source, source, folders.target, target, direction)
+                    : nullptr;
+}
+
+void FileRowStore::SetMarkText(int row, std::string_view mark) {
+    Mark(row) = mark.empty() ? '\0' : mark[0];
+}
+
+std::string_view FileRowStore::GetMarkText(int row) const {
+    const char& mark = Mark(row);
+    return mark ? std::string_view(&mark, 1) : std::string_view();
+}
+
+void FileRowStore::SetItemState(int row, std::uint32_t state, std::uint32_t mask) {
+    RowData& data = Row(row);
+    data.state = (data.state & ~mask) | (state & mask);
+}
+
+bool FileRowStore::RequiresSync(int row) const {
+    const CFileItem* item = GetItemData(row);
+    return item && !item->m_bFolderRow &&
+           (item->m_nDirection == DIR_TO_TARGET || item->m_nDirection == DIR_TO_SOURCE);
+}
+
+void FileRowStore::RecountTagged() {
+    m_nTaggedToTarget = 0;
+    m_nTaggedToSource = 0;
+    for (int row = 0; row < m_nRows; ++row) {
+        if (!IsTagged(row))
+            continue;
+        const CFileItem* item = GetItemData(row);
+        if (!item)
+            continue;
+        if (item->m_nDirection == DIR_TO_TARGET)
+            ++m_nTaggedToTarget;
+        else if (item->m_nDirection == DIR_TO_SOURCE)
+            ++m_nTaggedToSource;
+    }
+}
+
+void FileRowStore::DeleteAllFileItems() {
+    CBusyCursor busy;
+    m_arena.Clear();
+    m_chunks.clear();
+    m_chunks.shrink_to_fit();
+    m_nRows = 0;
+}
+
+std::size_t FileRowStore::MemoryUsed() const {
+    return m_arena.BytesReserved() + m_chunks.size() * sizeof(Chunk);
+}

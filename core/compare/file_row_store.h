@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/compare/file_item.h"
+#include "core/compare/text_arena.h"
+#include "core/compare/text_region.h"
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Item state bits of a list row.
+inline constexpr std::uint32_t LVIS_FOCUSED = 0x0001;
+inline constexpr std::uint32_t LVIS_SELECTED = 0x0002;
+inline constexpr std::uint32_t LVIS_DROPHILITED = 0x0008;
+inline constexpr std::uint32_t LVIS_ACTIVATING = 0x0020;
+inline constexpr std::uint32_t LVIS_STATEIMAGEMASK = 0xF000;
+// A tag write sets the state image and clears focus, selection, drop highlight and activation.
+inline constexpr std::uint32_t kTagMarkMask = 0xF02B;
+
+// The two folder texts shared by the rows of one folder pair.
+struct FolderTexts {
+    ArenaText source;
+    ArenaText target;
+    bool complete = true; // false when memory ran out while storing them
+};
+
+// The rows of the file list with their records, their item states and comparison marks, and the four
+// counters. It is what the file list control draws; it knows nothing of windows. Rows are only appended
+// at the end and only removed all together. Appending and reading a row cost the same at any row count.
+class FileRowStore {
+public:
+    // maxRows caps the rows the store accepts, as a list control caps its items.
+    explicit FileRowStore(int maxRows = INT_MAX) : m_nMaxRows(maxRows) {}
+    FileRowStore(const FileRowStore&) = delete;
+    FileRowStore& operator=(const FileRowStore&) = delete;
+
+    std::int32_t m_nSourceFiles = 0;
+    std::int32_t m_nTargetFiles = 0;
+    std::int32_t m_nTaggedToTarget = 0;
+    std::int32_t m_nTaggedToSource = 0;
+
+    int GetItemCount() const { return m_nRows; }
+
+    // Appends an empty row (no record, state 0, no mark); returns its index, or -1 when the store
+    // cannot grow.
+    int InsertRow();
+
+    // Records and texts live until DeleteAllFileItems. These return nullptr / empty texts when memory
+    // runs out.
+    FolderTexts AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder);
+    CFileItem* NewFileItem(const FolderTexts& folders, std::string_view sourceName,
+                           std::string_view targetName, std::int32_t direction);
+    ArenaText CopyText(std::string_view text);
+
+    void SetItemData(int row, CFileItem* item) { Row(row).item = item ? TextRegion::OffsetOf(item) : 0; }
+    CFileItem* GetItemData(int row) const {
+        std::uint32_t item = Row(row).item;
+        return item ? reinterpret_cast<CFileItem*>(TextRegion::Base() + item) : nullptr;
+    }
+
+    // The comparison mark shown in column 2: "=", ">", "<" or nothing.
+    void SetMarkText(int row, std::string_view mark);
+    std::string_view GetMarkText(int row) const;
+
+    std::uint32_t GetItemState(int row, std::uint32_t mask) const { return Row(row).state & mask; }
+    void SetItemState(int row, std::uint32_t state, std::uint32_t mask);
+
+    void SetTagMark(int row, int tag) {
+        SetItemState(row, static_cast<std::uint32_t>(tag) << 12, kTagMarkMask);
+    }
+    int GetTagMark(int row) const { return static_cast<int>(GetItemState(row, LVIS_STATEIMAGEMASK) >> 12); }
+    bool IsTagged(int row) const { return GetTagMark(row) == TAG_ON; }
+    bool RequiresSync(int row) const;
+    void RecountTagged();
+
+    // Releases every row's record, then removes all rows. The counters are left as they are.
+    void DeleteAllFileItems();
+
+    // Bytes held for rows, records and texts.
+    std::size_t MemoryUsed() const;
+
+private:
+    struct RowData {
+        std::uint32_t item = 0; // the record's offset in the text region, 0 for none
+        std::uint32_t state = 0;
+    };
+    static constexpr int kRowsPerChunk = 16384;
+    struct Chunk {
+        RowData rows[kRowsPerChunk];
+        char marks[kRowsPerChunk];
+    };
+
+    RowData& Row(int row) { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
+    const RowData& Row(int row) const { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
+    char& Mark(int row) { return m_chunks[row / kRowsPerChunk]->marks[row % kRowsPerChunk]; }
+    const char& Mark(int row) const { return m_chunks[row / kRowsPerChunk]->marks[row % kRowsPerChunk]; }
+
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    int m_nRows = 0;
+    int m_nMaxRows;
+    TextArena m_arena;
+};

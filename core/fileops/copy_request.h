@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/fileops/file_operation_context.h"
+
+// Carries out a copy request: each item's source file is copied to exactly its destination path, through
+// a hidden temporary that is made durable, checked and only then renamed over the final name.
+void RunCopyRequest(FileOperationContext& context);
+
+// The number of worker threads a copy request uses for its per-file work: 0 copies on the calling thread
+// alone, -1 (the default) chooses from the cores.
+void SetCopyWorkerCount(int count);
+
+// A function called between the two steps of a replace (the old file kept in the Trash, the new copy
+// renamed over it), for tests that stop the process there; nullptr for none.
+void SetReplaceStepHook(void (*hook)());

@@ -1,0 +1,89 @@
+#include "core/fileops/file_operation_context.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// The errno of an error that will meet every later file of the request as well, or 0. Reasons about
+// system errors are the system's own texts (ErrorText).
+int RecurringError(std::string_view reason) {
+    for (int error : {ENOSPC, EDQUOT, EROFS})
+        if (reason == ErrorText(error))
+            return error;
+    return 0;
+}
+
+} // namespace
+
+FileOperationContext::FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts)
+    : m_request(request), m_prompts(prompts) {
+    m_progress.filesTotal = request.items.size();
+    for (const FileOperationItem& item : request.items) {
+        struct stat info;
+        if (IsFullPath(item.source) && ::stat(item.source.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            m_progress.bytesTotal += static_cast<std::uint64_t>(info.st_size);
+    }
+}
+
+bool FileOperationContext::ReportProgress(const std::string& currentFile, std::uint64_t currentBytes) {
+    if (m_bStopped)
+        return false;
+    m_progress.currentFile = currentFile;
+    FileOperationProgress shown = m_progress;
+    shown.bytesDone = std::min(shown.bytesTotal, shown.bytesDone + currentBytes);
+    if (!m_prompts.Progress(shown))
+        Stop();
+    return !m_bStopped;
+}
+
+void FileOperationContext::FinishFile(std::uint64_t size) {
+    ++m_progress.filesDone;
+    m_progress.bytesDone = std::min(m_progress.bytesTotal, m_progress.bytesDone + size);
+}
+
+ErrorAnswer FileOperationContext::ReportError(const std::string& path, std::string_view reason) {
+    const int recurring = RecurringError(reason);
+    if (recurring && std::ranges::find(m_skippedErrors, recurring) != m_skippedErrors.end()) {
+        MarkAborted();
+        return ErrorAnswer::Skip;
+    }
+    ErrorAnswer answer = m_prompts.ReportError(path, std::string(reason), recurring != 0);
+    if (answer == ErrorAnswer::SkipAll) {
+        if (recurring)
+            m_skippedErrors.push_back(recurring);
+        answer = ErrorAnswer::Skip;
+    }
+    if (answer == ErrorAnswer::Skip)
+        MarkAborted();
+    else if (answer == ErrorAnswer::Cancel)
+        Stop();
+    return answer;
+}
+
+FileOperationContext::Decision FileOperationContext::Decide(ConfirmAnswer answer, bool& yesToAll) {
+    switch (answer) {
+    case ConfirmAnswer::YesToAll:
+        yesToAll = true;
+        return Decision::Go;
+    case ConfirmAnswer::Yes:
+        return Decision::Go;
+    case ConfirmAnswer::No:
+        MarkAborted();
+        return Decision::Skip;
+    case ConfirmAnswer::Cancel:
+        break;
+    }
+    Stop();
+    return Decision::Stop;
+}
+
+bool IsFullPath(std::string_view path) {
+    return !path.empty() && path.front() == '/';
+}
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}

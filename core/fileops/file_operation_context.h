@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/fileops/file_operation.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the copy and delete runs of one request share: the prompts, the running totals, the answers given
+// for the rest of the request and whether the request was aborted or stopped.
+class FileOperationContext {
+public:
+    FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts);
+
+    const FileOperationRequest& Request() const { return m_request; }
+    FileOperationPrompts& Prompts() { return m_prompts; }
+    bool HasFlag(std::uint32_t flag) const { return (m_request.flags & flag) != 0; }
+
+    // Some part was skipped, refused, failed or cancelled.
+    void MarkAborted() { m_result.aborted = true; }
+    // Nothing further is done (Cancel, or Progress said stop).
+    void Stop() {
+        m_bStopped = true;
+        m_result.aborted = true;
+    }
+    bool Stopped() const { return m_bStopped; }
+    FileOperationResult Result() const { return m_result; }
+
+    // Reports progress on the current file with bytes of it done; false (and Stopped()) when the user
+    // cancelled.
+    bool ReportProgress(const std::string& currentFile, std::uint64_t currentBytes = 0);
+    // The current file is finished (copied, deleted or skipped); size is its share of the byte total.
+    void FinishFile(std::uint64_t size);
+
+    // A per-file error, asked and recorded: Skip marks the request aborted, Cancel stops it. An error that
+    // recurs (full disk, quota, read-only file system) is asked with Skip All too; once that was chosen,
+    // later files meeting the same error are skipped without a question. Skip All is returned as Skip.
+    ErrorAnswer ReportError(const std::string& path, std::string_view reason);
+
+    enum class Decision { Go, Skip, Stop };
+    // Records a Yes / Yes to all / No / Cancel answer: Yes to all sets yesToAll for the rest of the
+    // request, No marks the request aborted (the file is skipped), Cancel stops it.
+    Decision Decide(ConfirmAnswer answer, bool& yesToAll);
+
+private:
+    const FileOperationRequest& m_request;
+    FileOperationPrompts& m_prompts;
+    FileOperationProgress m_progress;
+    FileOperationResult m_result;
+    bool m_bStopped = false;
+    std::vector<int> m_skippedErrors; // the recurring errors answered with Skip All
+};
+
+// A path that names its place from the root; anything else would be taken relative to the process's
+// current folder, which a request never means.
+bool IsFullPath(std::string_view path);
+
+// Reasons of our own, where the system has no errno for the case.
+inline constexpr const char* kNoDestinationFolderText = "No destination folder";
+inline constexpr const char* kNotFullPathText = "Not a full path";
+inline constexpr const char* kOutsideDestinationText = "Not inside the destination folder";
+inline constexpr const char* kNotRegularFileText = "Not a regular file";
+inline constexpr const char* kSourceChangedText = "The file changed while it was being copied";
+inline constexpr const char* kCopyMismatchText =
+    "The copy's size, permissions, extended attributes or last-write time differ from the original";
+
+// The reason text of an errno.
+std::string ErrorText(int error);

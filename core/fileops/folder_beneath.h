@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/system/unique_fd.h"
+
+#include <string>
+#include <string_view>
+
+// Opening folders below a folder that is already open, one level at a time and never through a symbolic
+// link, so that nothing a walk reaches lies outside the tree the open folder roots, however the folders
+// are renamed or swapped meanwhile.
+
+struct BeneathResult {
+    UniqueFd folder;      // the folder reached, when error is 0
+    int error = 0;        // 0, or the errno of the level where the walk stopped (ELOOP: a link)
+    std::string stopped;  // the relative path of that level
+    bool missing = false; // the walk stopped at a level that does not exist (error ENOENT)
+};
+
+// Opens relative (names separated by '/'; empty is the base folder itself) below the folder open as
+// baseFd. With create, missing levels are made on the way, each opened again without following links.
+// "." and ".." are refused (EINVAL), so a walk never climbs out.
+BeneathResult OpenFolderBeneath(int baseFd, std::string_view relative, bool create);
+
+// The reason shown for a level that is a symbolic link.
+inline constexpr const char* kFolderIsLinkText =
+    "This folder is a symbolic link; files are never copied through a link below the destination folder";

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/system/unique_fd.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+// The user's freedesktop Trash, reached through open folder handles so that what goes into it is the very
+// file a folder handle names, wherever that folder has been renamed to meanwhile. Files on the home
+// folder's mount go to $XDG_DATA_HOME/Trash (~/.local/share/Trash), files on other mounts to the mount's
+// own $topdir/.Trash/$UID or $topdir/.Trash-$UID. Each entry's .trashinfo is written before the file
+// arrives, so the desktop can put it back where it was.
+
+enum class TrashOutcome {
+    Trashed,  // the file is in the Trash
+    Gone,     // nothing is under the name (looked up through the folder handle)
+    Unusable, // no Trash can take it: none on its mount, no home folder, or not writable
+    Failed,   // reason says why
+};
+
+// A file kept in the Trash ahead of its replacement; Withdraw takes it out again when the replacement
+// does not happen, so that the Trash holds no second copy of a file that stayed in place.
+class TrashEntry {
+public:
+    TrashEntry() = default;
+    TrashEntry(int filesFd, int infoFd, std::string name)
+        : m_filesFd(filesFd), m_infoFd(infoFd), m_name(std::move(name)) {}
+    bool Holds() const { return !m_name.empty(); }
+    void Withdraw();
+
+private:
+    int m_filesFd = -1;
+    int m_infoFd = -1;
+    std::string m_name;
+};
+
+struct TrashFolders;
+
+// The Trash folders one request uses, found and opened when first needed and kept for the request.
+class Trash {
+public:
+    Trash();
+    ~Trash();
+    Trash(const Trash&) = delete;
+    Trash& operator=(const Trash&) = delete;
+
+    // Moves the file (a link itself, not what it leads to) named name in the folder open as folderFd
+    // into the Trash: a delete.
+    TrashOutcome Move(int folderFd, const std::string& name, std::string& reason);
+
+    // Puts a second link to the file named name in the folder open as folderFd into the Trash (a copy
+    // where the file system cannot link it) and leaves the file where it is, so that a rename can then
+    // replace it in one step and the name is never empty.
+    TrashOutcome Keep(int folderFd, const std::string& name, TrashEntry& entry, std::string& reason);
+
+    // Makes the entries made so far durable (their folders flushed).
+    void Flush();
+
+private:
+    TrashFolders* FoldersFor(int folderFd);
+    TrashOutcome Put(int folderFd, const std::string& name, bool keep, TrashEntry* entry,
+                     std::string& reason);
+
+    std::unique_ptr<TrashFolders> m_home;
+    std::uint64_t m_homeMount = 0;
+    bool m_bHomeLooked = false;
+    std::map<std::uint64_t, std::unique_ptr<TrashFolders>> m_mountTrashes; // null: that mount has none
+    std::set<TrashFolders*> m_touched;
+};

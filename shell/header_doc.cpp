@@ -1,3 +1,0 @@
-#include "shell/header_doc.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(CHeaderDoc, wxDocument);

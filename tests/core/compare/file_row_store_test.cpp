@@ -1,0 +1,71 @@
+#include "core/compare/file_row_store.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int AddRow(FileRowStore& rows, std::int32_t direction, int tag, bool folderRow = false) {
+    FolderTexts folders = rows.AddFolderTexts("/src", "/dst");
+    CFileItem* item = rows.NewFileItem(folders, "a", "a", direction);
+    item->m_bFolderRow = folderRow ? 1 : 0;
+    int row = rows.InsertRow();
+    rows.SetItemData(row, item);
+    rows.SetTagMark(row, tag);
+    return row;
+}
+
+TEST(FileRowStore, RecountTaggedCountsTaggedRowsByDirection) {
+    FileRowStore rows;
+    for (int i = 0; i < 3; ++i)
+        AddRow(rows, DIR_TO_TARGET, TAG_ON);
+    AddRow(rows, DIR_TO_SOURCE, TAG_ON);
+    AddRow(rows, DIR_TO_SOURCE, TAG_OFF);
+    AddRow(rows, DIR_NONE, TAG_NONE);
+    rows.m_nTaggedToTarget = 42;
+    rows.RecountTagged();
+    EXPECT_EQ(rows.m_nTaggedToTarget, 3);
+    EXPECT_EQ(rows.m_nTaggedToSource, 1);
+}
+
+TEST(FileRowStore, TagWriteClearsSelectionAndFocusAndKeepsOtherBits) {
+    FileRowStore rows;
+    int row = AddRow(rows, DIR_TO_TARGET, TAG_OFF);
+    rows.SetItemState(
+        row, LVIS_FOCUSED | LVIS_SELECTED | LVIS_DROPHILITED | LVIS_ACTIVATING | 0x0004 | 0x0F00, 0xFFFF);
+    rows.SetTagMark(row, TAG_ON);
+    EXPECT_EQ(rows.GetItemState(row, 0xFFFF), 0x2000u | 0x0004u | 0x0F00u);
+    EXPECT_TRUE(rows.IsTagged(row));
+    rows.SetTagMark(row, TAG_OFF);
+    EXPECT_FALSE(rows.IsTagged(row));
+    EXPECT_EQ(rows.GetTagMark(row), TAG_OFF);
+}
+
+TEST(FileRowStore, RequiresSyncOnlyForFileRowsWithADirection) {
+    FileRowStore rows;
+    EXPECT_TRUE(rows.RequiresSync(AddRow(rows, DIR_TO_TARGET, TAG_ON)));
+    EXPECT_TRUE(rows.RequiresSync(AddRow(rows, DIR_TO_SOURCE, TAG_OFF)));
+    EXPECT_FALSE(rows.RequiresSync(AddRow(rows, DIR_NONE, TAG_NONE)));
+    EXPECT_FALSE(rows.RequiresSync(AddRow(rows, DIR_TO_TARGET, TAG_NONE, true)));
+    EXPECT_FALSE(rows.RequiresSync(rows.InsertRow())) << "a row without a record";
+}
+
+TEST(FileRowStore, ManyRowsStayAddressableAndClearReleasesThem) {
+    FileRowStore rows;
+    for (int i = 0; i < 100'000; ++i) {
+        int row = rows.InsertRow();
+        ASSERT_EQ(row, i);
+        rows.SetItemData(
+            row, rows.NewFileItem(rows.AddFolderTexts("s", "t"), std::to_string(i), {}, DIR_TO_TARGET));
+        rows.SetMarkText(row, i % 2 ? ">" : "");
+    }
+    EXPECT_EQ(rows.GetItemData(99'999)->m_strSourceName.view(), "99999");
+    EXPECT_EQ(rows.GetMarkText(99'999), ">");
+    EXPECT_EQ(rows.GetMarkText(99'998), "");
+    rows.m_nSourceFiles = 7;
+    rows.DeleteAllFileItems();
+    EXPECT_EQ(rows.GetItemCount(), 0);
+    EXPECT_EQ(rows.MemoryUsed(), 0u);
+    EXPECT_EQ(rows.m_nSourceFiles, 7) << "clearing leaves the counters alone";
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+#include "core/compare/folder_scan.h"
+#include "core/settings/settings_layout.h"
+#include "tests/support/fresh_settings_store.h"
+#include "tests/support/scan_test_host.h"
+#include "tests/support/test_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::time_t kNoon = 1700000000; // 2023-11-14, a time with no daylight-saving change near it
+
+class FolderScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteSetting(OptionsSettings::FilterSetting, 0);
+        WriteSetting(OptionsSettings::LongDates, 0);
+    }
+
+    // One line per row: kind, source folder and name, target folder and name (folders relative to the
+    // tree roots, "S" and "T" standing for them), direction, mark, tag.
+    std::vector<std::string> Scan(const std::string& filter = "*.*") {
+        host.rows.DeleteAllFileItems();
+        CompareFolderPair(host, source.root(), target.root(), filter);
+        host.rows.RecountTagged();
+        return Describe();
+    }
+
+    std::vector<std::string> Describe() const {
+        std::vector<std::string> lines;
+        for (int row = 0; row < host.rows.GetItemCount(); ++row) {
+            const CFileItem& item = *host.rows.GetItemData(row);
+            std::string kind = item.m_bFolderRow              ? "folder"
+                               : item.m_strSourceName.empty() ? "target-only"
+                               : item.m_strTargetName.empty() ? "source-only"
+                                                              : "pair";
+            lines.push_back(
+                kind + " " + Relative(item.m_strSourceFolder.view(), source, "S") + ":" +
+                std::string(item.m_strSourceName.view()) + " " +
+                Relative(item.m_strTargetFolder.view(), target, "T") + ":" +
+                std::string(item.m_strTargetName.view()) + " " + std::to_string(item.m_nDirection) + " " +
+                std::string(host.rows.GetMarkText(row)) + " " + std::to_string(host.rows.GetTagMark(row)));
+        }
+        return lines;
+    }
+
+    static std::string Relative(std::string_view folder, const TestTree& tree, const std::string& label) {
+        if (folder.substr(0, tree.root().size()) == tree.root())
+            return label + std::string(folder.substr(tree.root().size()));
+        return std::string(folder);
+    }
+
+    FreshSettingsStore store;
+    TestTree source;
+    TestTree target;
+    ScanTestHost host;
+};
+
+TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
+    source.file("same.txt", kNoon, 100);
+    target.file("same.txt", kNoon, 900'000'000, "different size, same second");
+    source.file("newer-source.txt", kNoon + 1);
+    target.file("newer-source.txt", kNoon);
+    source.file("Readme.txt", kNoon);
+    target.file("README.TXT", kNoon + 1);
+    source.file("only-source.txt", kNoon);
+    target.file("only-target.txt", kNoon);
+
+    EXPECT_EQ(Scan(), (std::vector<std::string>{
+                          "pair S:newer-source.txt T:newer-source.txt 1 > 2",
+                          "source-only S:only-source.txt T: 1  2",
+                          "target-only S: T:only-target.txt 99  2",
+                          "pair S:Readme.txt T:README.TXT 99 < 2",
+                          "pair S:same.txt T:same.txt 0 = 0",
+                      }));
+    EXPECT_EQ(host.rows.m_nSourceFiles, 4);
+    EXPECT_EQ(host.rows.m_nTargetFiles, 4);
+    EXPECT_EQ(host.rows.m_nTaggedToTarget, 2);
+    EXPECT_EQ(host.rows.m_nTaggedToSource, 2);
+
+    const CFileItem& onlySource = *host.rows.GetItemData(1);
+    EXPECT_FALSE(onlySource.m_strSourceDate.empty());
+    EXPECT_TRUE(onlySource.m_strTargetDate.empty());
+    const CFileItem& same = *host.rows.GetItemData(4);
+    EXPECT_EQ(same.SourceDateText(), same.TargetDateText());
+    EXPECT_FALSE(same.SourceDateText().empty());
+    EXPECT_EQ(same.m_strSourceFolder.view(), source.root());
+    // Rows of one folder pair share their folder texts.
+    EXPECT_EQ(same.m_strSourceFolder.c_str(), onlySource.m_strSourceFolder.c_str());
+    EXPECT_EQ(Scan("*.*")[0], "pair S:newer-source.txt T:newer-source.txt 1 > 2")
+        << "a second run starts afresh";
+}
+
+TEST_F(FolderScanTest, FilterPatterns) {
+    source.file("a.txt", kNoon);
+    source.file("b.doc", kNoon);
+    source.file("c.TXT", kNoon);
+    source.file(".hidden.txt", kNoon);
+    source.file("noext", kNoon);
+    source.folder("folder.txt");
+    struct Case {
+        const char* filter;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"*.txt", {"a.txt", "c.TXT"}},
+        {"   *.txt", {"a.txt", "c.TXT"}},
+        {"\t\n*.txt", {"a.txt", "c.TXT"}},
+        {"*.txt  *.doc", {"a.txt", "b.doc", "c.TXT"}},
+        {"*.txt ", {"a.txt", "c.TXT"}},
+        {"*.txt\t*.doc", {}},
+        {"", {}},
+        {"*.*", {"a.txt", "b.doc", "c.TXT", "noext"}},
+        {"*.* a.txt", {"a.txt", "a.txt", "b.doc", "c.TXT", "noext"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (const std::string& line : Scan(c.filter))
+            names.push_back(
+                line.substr(line.find(':') + 1, line.find(' ', line.find(':')) - line.find(':') - 1));
+        EXPECT_EQ(names, c.names) << "filter \"" << c.filter << "\"";
+    }
+}
+
+TEST_F(FolderScanTest, DuplicateMatchesOnBothSidesGiveTwoPairs) {
+    source.file("a.txt", kNoon);
+    target.file("A.txt", kNoon + 5);
+    EXPECT_EQ(Scan("*.* *.txt"),
+              (std::vector<std::string>{"pair S:a.txt T:A.txt 99 < 2", "pair S:a.txt T:A.txt 99 < 2"}));
+    EXPECT_EQ(host.rows.m_nTaggedToSource, 2);
+}
+
+TEST_F(FolderScanTest, TimesCompareBySecond) {
+    struct Case {
+        std::time_t sourceSeconds;
+        long sourceNanos;
+        std::time_t targetSeconds;
+        long targetNanos;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kNoon, 0, kNoon, 999'999'999, " 0 = 0"},
+        {kNoon, 999'999'999, kNoon + 1, 0, " 99 < 2"},
+        {kNoon + 1, 0, kNoon, 999'999'999, " 1 > 2"},
+        {-86400 * 365, 500, -86400 * 365, 0, " 0 = 0"}, // before 1970
+        {-86400 * 365, 0, -86400 * 365 + 1, 0, " 99 < 2"},
+    };
+    for (const Case& c : cases) {
+        source.file("f", c.sourceSeconds, c.sourceNanos);
+        target.file("f", c.targetSeconds, c.targetNanos);
+        std::string line = Scan()[0];
+        EXPECT_TRUE(line.ends_with(c.expected)) << line;
+    }
+}
+
+TEST_F(FolderScanTest, FilterSettingsWithHeaderRows) {
+    host.recurse = true;
+    source.file("pair.txt", kNoon);
+    target.file("pair.txt", kNoon);
+    source.file("single.txt", kNoon);
+    target.file("sub/only-target.txt", kNoon);
+    source.folder("sub");
+    struct Case {
+        std::uint32_t setting;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {0,
+         {"folder S: T: 1  0", "pair S:pair.txt T:pair.txt 0 = 0", "source-only S:single.txt T: 1  2",
+          "folder S/sub: T/sub: 99  0", "target-only S/sub: T/sub:only-target.txt 99  2"}},
+        {1, {"folder S: T: 1  0", "pair S:pair.txt T:pair.txt 0 = 0", "folder S/sub: T/sub: 99  0"}},
+        {2,
+         {"folder S: T: 1  0", "source-only S:single.txt T: 1  2", "folder S/sub: T/sub: 99  0",
+          "target-only S/sub: T/sub:only-target.txt 99  2"}},
+        {7, {"folder S: T: 1  0", "folder S/sub: T/sub: 99  0"}},
+    };
+    for (const Case& c : cases) {
+        WriteSetting(OptionsSettings::FilterSetting, c.setting);
+        EXPECT_EQ(Scan(), c.rows) << "Filter setting " << c.setting;
+    }
+    EXPECT_FALSE(host.rows.RequiresSync(0)) << "a header row never requires synchronisation";
+}
+
+TEST_F(FolderScanTest, RecursionOrderAndOneSidedFolders) {
+    host.recurse = true;
+    source.folder("empty/inner");
+    source.file("empty/inner/deep.txt", kNoon);
+    source.file("Data/s.txt", kNoon);
+    target.file("DATA/s.txt", kNoon);
+    target.file("zeta/t.txt", kNoon);
+    source.file("alpha/b/x.txt", kNoon);
+    source.file("alpha/a.txt", kNoon);
+    source.file(".dotfolder/never.txt", kNoon);
+
+    EXPECT_EQ(Scan(), (std::vector<std::string>{
+                          "folder S/alpha: T/alpha: 1  0",
+                          "source-only S/alpha:a.txt T/alpha: 1  2",
+                          "folder S/alpha/b: T/alpha/b: 1  0",
+                          "source-only S/alpha/b:x.txt T/alpha/b: 1  2",
+                          "folder S/Data: T/DATA: 1  0",
+                          "pair S/Data:s.txt T/DATA:s.txt 0 = 0",
+                          "folder S/empty/inner: T/empty/inner: 1  0",
+                          "source-only S/empty/inner:deep.txt T/empty/inner: 1  2",
+                          "folder S/zeta: T/zeta: 99  0",
+                          "target-only S/zeta: T/zeta:t.txt 99  2",
+                      }));
+
+    host.recurse = false;
+    EXPECT_TRUE(Scan().empty());
+    EXPECT_EQ(ReadSetting(OptionsSettings::Recurse), 0u);
+    host.recurse = true;
+    Scan();
+    EXPECT_EQ(ReadSetting(OptionsSettings::Recurse), 1u);
+}
+
+TEST_F(FolderScanTest, EmptyFolderTextIsAnEmptySideAtEveryDepth) {
+    host.recurse = true;
+    source.file("top.txt", kNoon);
+    source.file("sub/inner.txt", kNoon);
+    host.rows.DeleteAllFileItems();
+    CompareFolderPair(host, source.root(), "", "*.*");
+    std::vector<std::string> rows = Describe();
+    EXPECT_EQ(rows, (std::vector<std::string>{"folder S: : 1  0", "source-only S:top.txt : 1  2",
+                                              "folder S/sub: : 1  0", "source-only S/sub:inner.txt : 1  2"}));
+}
+
+TEST_F(FolderScanTest, StopListsNoLaterFolderPair) {
+    host.recurse = true;
+    for (int i = 0; i < 12; ++i)
+        source.file("first" + std::to_string(i) + ".txt", kNoon);
+    source.file("sub/later.txt", kNoon);
+    source.file("sub/deeper/later.txt", kNoon);
+    // Stop Compare chosen while the first folder is being read.
+    host.onPump = [](ScanTestHost& h) {
+        if (h.pumps == 3)
+            h.comparing = false;
+    };
+    std::vector<std::string> rows = Scan();
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows[0], "folder S: T: 1  0");
+    EXPECT_EQ(host.rows.m_nSourceFiles, 12);
+    EXPECT_EQ(host.sourceStatus.size(), 1u) << "no later folder pair was entered";
+}
+
+TEST_F(FolderScanTest, ClosingWindowUnwindsAtOnce) {
+    for (int i = 0; i < 12; ++i)
+        source.file("f" + std::to_string(i), kNoon);
+    host.onPump = [](ScanTestHost& h) { h.closing = h.pumps == 2; };
+    EXPECT_TRUE(Scan().empty()) << "nothing is appended once the window is going away";
+}
+
+TEST_F(FolderScanTest, LinksAreFollowedUnlessTheyLeadBackUp) {
+    host.recurse = true;
+    source.file("real/file.txt", kNoon);
+    source.symlink("real/loop", "..");       // back to the top folder
+    source.symlink("real/self", ".");        // back to itself
+    source.symlink("alias", "real");         // a second way into a folder: followed once
+    source.symlink("broken.txt", "missing"); // a broken link is skipped
+    source.symlink("linked.txt", "real/file.txt");
+    EXPECT_EQ(Scan(), (std::vector<std::string>{
+                          "folder S: T: 1  0",
+                          "source-only S:linked.txt T: 1  2",
+                          "folder S/alias: T/alias: 1  0",
+                          "source-only S/alias:file.txt T/alias: 1  2",
+                          "folder S/real: T/real: 1  0",
+                          "source-only S/real:file.txt T/real: 1  2",
+                      }));
+}
+
+TEST_F(FolderScanTest, NamesWithOddBytesArePairedUnchanged) {
+    const std::vector<std::string> names = {"with space",  "new\nline", "star*",       "what?",
+                                            "back\\slash", "-leading",  "bad\xff\xfe", "tab\there"};
+    for (const std::string& name : names) {
+        source.file(name, kNoon);
+        target.file(name, kNoon);
+    }
+    Scan();
+    ASSERT_EQ(host.rows.GetItemCount(), static_cast<int>(names.size()));
+    for (int row = 0; row < host.rows.GetItemCount(); ++row) {
+        const CFileItem& item = *host.rows.GetItemData(row);
+        EXPECT_EQ(item.m_strSourceName.view(), item.m_strTargetName.view());
+        EXPECT_NE(std::find(names.begin(), names.end(), item.m_strSourceName.view()), names.end());
+        EXPECT_EQ(item.m_nDirection, DIR_NONE);
+    }
+    EXPECT_EQ(host.rows.GetItemData(host.rows.GetItemCount() - 1)->m_strSourceName.view(), "bad\xff\xfe")
+        << "names that are not UTF-8 sort last";
+}
+
+TEST_F(FolderScanTest, MissingVanishedAndUnreadableFoldersAreEmpty) {
+    source.file("a.txt", kNoon);
+    host.rows.DeleteAllFileItems();
+    CompareFolderPair(host, source.root(), target.path("does-not-exist"), "*.*");
+    EXPECT_EQ(Describe(), (std::vector<std::string>{"source-only S:a.txt T/does-not-exist: 1  2"}));
+
+    // A sub-folder removed after its parent was listed, before the scan enters it.
+    host.recurse = true;
+    source.file("gone/b.txt", kNoon);
+    host.sourceStatus.clear();
+    host.onPump = [&](ScanTestHost& h) {
+        if (!h.sourceStatus.empty()) // the top folder pair is listed
+            std::filesystem::remove_all(source.path("gone"));
+    };
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"folder S: T: 1  0", "source-only S:a.txt T: 1  2"}));
+    host.onPump = nullptr;
+
+    if (geteuid() != 0) { // permissions do not stop root
+        source.file("locked/b.txt", kNoon);
+        chmod(source.path("locked").c_str(), 0);
+        EXPECT_EQ(Scan(), (std::vector<std::string>{"folder S: T: 1  0", "source-only S:a.txt T: 1  2"}));
+    }
+}
+
+TEST_F(FolderScanTest, PumpsOncePerFolderPairAndEveryFifthFile) {
+    for (int i = 0; i < 20; ++i)
+        source.file("f" + std::to_string(i), kNoon);
+    Scan();
+    EXPECT_EQ(host.pumps, 1 + 20 / 5);
+    EXPECT_EQ(host.repaints, 1);
+}
+
+TEST(FolderScanLimits, RefusedRowIsReportedAndTheScanGoesOn) {
+    TestTree source;
+    for (const char* name : {"a", "b", "c", "d"})
+        source.file(name, kNoon);
+    ScanTestHost host(2);
+    CompareFolderPair(host, source.root(), "", "*.*");
+    EXPECT_EQ(host.rows.GetItemCount(), 2);
+    EXPECT_EQ(host.insertFailures, 2);
+    EXPECT_EQ(host.rows.m_nSourceFiles, 2) << "a refused row raises no counter";
+}
+
+} // namespace

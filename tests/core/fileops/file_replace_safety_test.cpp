@@ -1,0 +1,169 @@
+#include "core/fileops/copy_request.h"
+#include "core/fileops/folder_beneath.h"
+#include "tests/support/file_operation_fixture.h"
+#include "tests/support/test_env.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Replacing and deleting where the surroundings work against the copy: no usable Trash, folders renamed
+// or swapped for links while a request runs, the process killed between the two steps of a replace.
+
+namespace {
+
+constexpr std::time_t kOld = 1'600'000'000;
+constexpr std::time_t kNew = 1'700'000'000;
+constexpr std::uint32_t kQuiet = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+
+TEST(FileReplaceSafety, WithoutAHomeFolderNothingIsReplacedOrDeletedForGoodUnasked) {
+    TestTree tree;
+    const std::string home = tree.path("no-such-home");
+    ScopedEnv noHome("HOME", home.c_str());
+    ScopedEnv noData("XDG_DATA_HOME", "");
+    tree.file("s/a.txt", kNew, 0, "new");
+    tree.file("t/a.txt", kOld, 0, "old");
+    tree.file("t/gone.txt", kOld, 0, "keep me");
+
+    ScriptedPrompts copyPrompts;
+    copyPrompts.confirmAnswers = {ConfirmAnswer::No};
+    EXPECT_TRUE(
+        RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, kQuiet | FOF_ALLOWUNDO),
+                         copyPrompts)
+            .aborted);
+    EXPECT_EQ(copyPrompts.questions,
+              (std::vector<std::string>{"permanent " + tree.path("t/a.txt") + " replacing"}));
+    EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "old");
+
+    ScriptedPrompts deletePrompts;
+    deletePrompts.confirmAnswers = {ConfirmAnswer::No};
+    EXPECT_TRUE(
+        RunFileOperation(DeleteRequest({tree.path("t/gone.txt")}, kQuiet | FOF_ALLOWUNDO), deletePrompts)
+            .aborted);
+    EXPECT_EQ(deletePrompts.questions, (std::vector<std::string>{"permanent " + tree.path("t/gone.txt")}));
+    EXPECT_EQ(ReadFile(tree.path("t/gone.txt")), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(home)) << "a missing home folder is never made";
+}
+
+// The destination folder renamed once the copies into it are under way: the copies follow the folder,
+// and the old files they replace go to the Trash from where the folder now is.
+TEST(FileReplaceSafety, AFolderRenamedDuringTheRequestKeepsEveryOldFileInTheTrash) {
+    TestTree tree;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        tree.file(std::string("s/") + name, kNew, 0, std::string("new ") + name);
+        tree.file(std::string("t/d/") + name, kOld, 0, std::string("old ") + name);
+    }
+    ScriptedPrompts prompts;
+    prompts.onProgress = [&](const FileOperationProgress& progress) {
+        if (progress.currentFile == tree.path("s/b.txt") && std::filesystem::exists(tree.path("t/d")))
+            std::filesystem::rename(tree.path("t/d"), tree.path("t/e"));
+        return true;
+    };
+    auto request = CopyRequest(
+        {{tree.path("s/a.txt"), tree.path("t/d/a.txt")}, {tree.path("s/b.txt"), tree.path("t/d/b.txt")}},
+        kQuiet | FOF_ALLOWUNDO);
+    EXPECT_FALSE(RunFileOperation(request, prompts).aborted);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadFile(tree.path("t/e/") + name), std::string("new ") + name);
+        EXPECT_EQ(ReadFile(TrashFolder() + "/files/" + name), std::string("old ") + name);
+        EXPECT_NE(
+            ReadFile(TrashFolder() + "/info/" + name + ".trashinfo").find("Path=" + tree.path("t/e/") + name),
+            std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(tree.path("t/d")));
+}
+
+// A folder below the destination swapped for a link to another place just before the copy reaches it:
+// the copy stops there with an error naming the link, and the other place is not touched.
+TEST(FileReplaceSafety, AFolderSwappedForALinkIsNeverCopiedThrough) {
+    struct Case {
+        const char* destination; // below t/sub, which becomes the link
+        bool makesFolder;
+    };
+    for (const Case& test : {Case{"t/sub/x.txt", false}, Case{"t/sub/new/x.txt", true}}) {
+        SCOPED_TRACE(test.destination);
+        TestTree tree;
+        WorkerCountScope serial(0); // the swap lands before the folder is first opened
+        tree.file("s/x.txt", kNew, 0, "new");
+        tree.file("t/sub/x.txt", kOld, 0, "old");
+        tree.file("elsewhere/x.txt", kOld, 0, "elsewhere");
+        tree.file("elsewhere/new/x.txt", kOld, 0, "elsewhere too");
+        ScriptedPrompts prompts;
+        prompts.onProgress = [&](const FileOperationProgress&) {
+            if (!std::filesystem::is_symlink(tree.path("t/sub"))) {
+                std::filesystem::rename(tree.path("t/sub"), tree.path("t/real"));
+                std::filesystem::create_directory_symlink(tree.path("elsewhere"), tree.path("t/sub"));
+            }
+            return true;
+        };
+        FileOperationRequest request =
+            CopyRequest({{tree.path("s/x.txt"), tree.path(test.destination)}}, kQuiet | FOF_ALLOWUNDO);
+        request.destinationFolder = tree.path("t");
+        EXPECT_TRUE(RunFileOperation(request, prompts).aborted);
+        EXPECT_EQ(prompts.questions,
+                  (std::vector<std::string>{"error " + tree.path("t/sub") + ": " + kFolderIsLinkText}));
+        EXPECT_EQ(ReadFile(tree.path("elsewhere/x.txt")), "elsewhere");
+        EXPECT_EQ(ReadFile(tree.path("elsewhere/new/x.txt")), "elsewhere too");
+        EXPECT_EQ(Names(tree.path("elsewhere")), (std::vector<std::string>{"new", "x.txt"}));
+        EXPECT_EQ(Names(tree.path("elsewhere/new")), (std::vector<std::string>{"x.txt"}));
+        EXPECT_EQ(ReadFile(tree.path("t/real/x.txt")), "old");
+        EXPECT_FALSE(std::filesystem::exists(TrashFolder() + "/files/x.txt"));
+    }
+}
+
+// Killed between keeping the old file in the Trash and renaming the copy over it: the name still holds
+// the old file, and the Trash a second link to it.
+TEST(FileReplaceSafety, AKillBetweenTheTwoStepsOfAReplaceNeverLeavesTheNameEmpty) {
+    TestTree tree;
+    tree.file("s/a.txt", kNew, 0, "new");
+    tree.file("t/a.txt", kOld, 0, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetReplaceStepHook([] { ::raise(SIGKILL); });
+        ScriptedPrompts prompts;
+        RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, kQuiet | FOF_ALLOWUNDO),
+                         prompts);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the replace never reached its second step";
+    EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "old");
+    EXPECT_EQ(ReadFile(TrashFolder() + "/files/a.txt"), "old");
+    EXPECT_EQ(StatOf(tree.path("t/a.txt")).st_ino, StatOf(TrashFolder() + "/files/a.txt").st_ino);
+}
+
+// A disk mounted elsewhere than the home folder's keeps its replaced and deleted files in a Trash of its
+// own at its top, so that nothing is copied across disks; a bind mount stands in for the second disk.
+TEST(FileReplaceSafety, FilesOnAnotherMountGoToThatMountsOwnTrash) {
+    TestTree tree;
+    tree.file("s/a.txt", kNew, 0, "new");
+    tree.file("disk/sub/a.txt", kOld, 0, "old");
+    tree.file("disk/sub/b.txt", kOld, 0, "deleted");
+    tree.folder("mnt");
+    if (::mount(tree.path("disk").c_str(), tree.path("mnt").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("mnt/sub/a.txt")}},
+                                              kQuiet | FOF_ALLOWUNDO),
+                                  prompts)
+                     .aborted);
+    EXPECT_FALSE(
+        RunFileOperation(DeleteRequest({tree.path("mnt/sub/b.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
+            .aborted);
+    ::umount2(tree.path("mnt").c_str(), MNT_DETACH);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{});
+    const std::string trash = tree.path("disk/.Trash-" + std::to_string(::getuid()));
+    EXPECT_EQ(ReadFile(tree.path("disk/sub/a.txt")), "new");
+    EXPECT_EQ(ReadFile(trash + "/files/a.txt"), "old");
+    EXPECT_EQ(ReadFile(trash + "/files/b.txt"), "deleted");
+    EXPECT_NE(ReadFile(trash + "/info/a.txt.trashinfo").find("\nPath=sub/a.txt\n"), std::string::npos);
+    EXPECT_EQ(StatOf(trash).st_mode & 0777, 0700u);
+    EXPECT_FALSE(std::filesystem::exists(TrashFolder() + "/files/a.txt"));
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "core/compare/file_row_store.h"
+#include "core/operations/batch_run.h"
+#include "core/operations/file_operation_runner.h"
+#include "core/operations/sync_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One row: the folder and name on each side (an empty name for a side without the file), its direction
+// and its tag mark.
+struct TestRow {
+    const char* sourceFolder;
+    const char* sourceName;
+    const char* targetFolder;
+    const char* targetName;
+    std::int32_t direction;
+    int tag = TAG_ON;
+    bool folderRow = false;
+};
+
+void Fill(FileRowStore& rows, const std::vector<TestRow>& wanted) {
+    for (const TestRow& test : wanted) {
+        FolderTexts folders = rows.AddFolderTexts(test.sourceFolder, test.targetFolder);
+        CFileItem* item = rows.NewFileItem(folders, test.sourceName, test.targetName, test.direction);
+        item->m_bFolderRow = test.folderRow ? 1 : 0;
+        int row = rows.InsertRow();
+        rows.SetItemData(row, item);
+        rows.SetTagMark(row, test.tag);
+    }
+}
+
+// A batch in one line: its folder in brackets (a copy only), then each item as "source>destination" (a
+// copy) or "source" (a delete); "!" marks a refused copy, "+" a batch that more rows follow.
+std::string Describe(const PlannedBatch& batch) {
+    std::string text;
+    if (batch.request.operation == FO_COPY)
+        text += "[" + batch.request.destinationFolder + "]";
+    for (const FileOperationItem& item : batch.request.items)
+        text += " " + item.source + (batch.request.operation == FO_COPY ? ">" + item.destination : "");
+    return text + (batch.noDestination ? " !" : "") + (batch.keyChanged ? " +" : "");
+}
+
+std::vector<std::string> Plan(BatchPlanner planner) {
+    std::vector<std::string> batches;
+    for (PlannedBatch batch; planner.Next(batch);)
+        batches.push_back(Describe(batch));
+    return batches;
+}
+
+// Source-only files in the top folder and in its sub-folders a and b, as a recursive comparison lists
+// them, with a folder header row before each pair's files.
+const std::vector<TestRow> kThreeFolders = {
+    {"/s", "", "/t", "", DIR_TO_TARGET, TAG_NONE, true},
+    {"/s", "1", "/t", "", DIR_TO_TARGET},
+    {"/s", "2", "/t", "", DIR_TO_TARGET},
+    {"/s/a", "", "/t/a", "", DIR_TO_TARGET, TAG_NONE, true},
+    {"/s/a", "3", "/t/a", "", DIR_TO_TARGET},
+    {"/s/b", "", "/t/b", "", DIR_TO_TARGET, TAG_NONE, true},
+    {"/s/b", "4", "/t/b", "", DIR_TO_TARGET},
+};
+
+TEST(SyncPlan, CopyBatchesFollowTheRowsAndTheirDestinationFolders) {
+    const std::string longFolder = "/t/" + std::string(300, 'x');
+    const struct {
+        const char* what;
+        std::vector<TestRow> rows;
+        bool toTarget;
+        std::vector<std::string> batches;
+    } cases[] = {
+        {"three folders give three requests in list order with only their own files",
+         kThreeFolders,
+         true,
+         {"[/t] /s/1>/t/1 /s/2>/t/2 +", "[/t/a] /s/a/3>/t/a/3 +", "[/t/b] /s/b/4>/t/b/4"}},
+        {"only tagged rows of the direction are taken",
+         {{"/s", "untagged", "/t", "", DIR_TO_TARGET, TAG_OFF},
+          {"/s", "same", "/t", "same", DIR_NONE, TAG_NONE},
+          {"/s", "older", "/t", "older", DIR_TO_SOURCE},
+          {"/s", "newer", "/t", "newer", DIR_TO_TARGET},
+          {"/s", "", "/t", "", DIR_TO_TARGET, TAG_ON, true}},
+         true,
+         {"[/t] /s/newer>/t/newer"}},
+        {"nothing tagged gives no request", {{"/s", "a", "/t", "", DIR_TO_TARGET, TAG_OFF}}, true, {}},
+        {"target to source: a pair keeps the source's spelling, a one-sided file its own name",
+         {{"/s", "Readme.TXT", "/t", "README.txt", DIR_TO_SOURCE},
+          {"/s", "", "/t", "only", DIR_TO_SOURCE},
+          {"/s", "caf\xc3\xa9", "/t", "cafe\xcc\x81", DIR_TO_SOURCE}},
+         false,
+         {"[/s] /t/README.txt>/s/Readme.TXT /t/only>/s/only /t/cafe\xcc\x81>/s/caf\xc3\xa9"}},
+        {"source to target: a pair keeps the target's spelling",
+         {{"/s", "A.txt", "/t", "a.TXT", DIR_TO_TARGET}},
+         true,
+         {"[/t] /s/A.txt>/t/a.TXT"}},
+        {"a folder seen again after another one starts a new request",
+         {{"/s", "1", "/t", "", DIR_TO_TARGET},
+          {"/s/a", "2", "/t/a", "", DIR_TO_TARGET},
+          {"/s", "3", "/t", "", DIR_TO_TARGET}},
+         true,
+         {"[/t] /s/1>/t/1 +", "[/t/a] /s/a/2>/t/a/2 +", "[/t] /s/3>/t/3"}},
+        {"folders are compared byte for byte, letter case included",
+         {{"/s", "1", "/t/A", "", DIR_TO_TARGET}, {"/s", "2", "/t/a", "", DIR_TO_TARGET}},
+         true,
+         {"[/t/A] /s/1>/t/A/1 +", "[/t/a] /s/2>/t/a/2"}},
+        {"the root folder takes no second separator",
+         {{"/s", "1", "/", "", DIR_TO_TARGET}},
+         true,
+         {"[/] /s/1>/1"}},
+        {"an empty destination folder is refused, not taken as the current folder",
+         {{"/s", "1", "", "", DIR_TO_TARGET}, {"/s/a", "2", "", "", DIR_TO_TARGET}},
+         true,
+         {"[] /s/1>1 /s/a/2>2 !"}},
+        {"a destination longer than 256 bytes is not cut",
+         {{"/s", "1", longFolder.c_str(), "", DIR_TO_TARGET}},
+         true,
+         {"[" + longFolder + "] /s/1>" + longFolder + "/1"}},
+    };
+    for (const auto& c : cases) {
+        FileRowStore rows;
+        Fill(rows, c.rows);
+        EXPECT_EQ(Plan(BatchPlanner::Copy(rows, c.toTarget, CopyFlags(true, true))), c.batches) << c.what;
+    }
+}
+
+TEST(SyncPlan, DeleteBatchesAreKeyedOnTheOtherSidesFolder) {
+    const std::vector<TestRow> rows = {
+        {"/s", "1", "/t", "1", DIR_TO_TARGET},
+        {"/s", "2", "/t", "2", DIR_TO_SOURCE},
+        {"/s", "", "/t", "3", DIR_TO_SOURCE},
+        {"/s/a", "4", "/t/a", "", DIR_TO_TARGET},
+        {"/s/a", "5", "/t/a", "5", DIR_TO_TARGET, TAG_OFF},
+        {"/s/b", "", "/t/b", "6", DIR_TO_SOURCE},
+        {"/s", "7", "/t", "7", DIR_TO_TARGET},
+    };
+    FileRowStore store;
+    Fill(store, rows);
+    EXPECT_EQ(Plan(BatchPlanner::Delete(store, true, DeleteFlags(true))),
+              (std::vector<std::string>{" /s/1 +", " /s/a/4 +", " /s/7"}));
+    EXPECT_EQ(Plan(BatchPlanner::Delete(store, false, DeleteFlags(true))),
+              (std::vector<std::string>{" /t/2 /t/3 +", " /t/b/6"}));
+    PlannedBatch batch;
+    BatchPlanner planner = BatchPlanner::Delete(store, true, DeleteFlags(false));
+    ASSERT_TRUE(planner.Next(batch));
+    EXPECT_EQ(batch.request.operation, FO_DELETE);
+    EXPECT_EQ(batch.request.destinationFolder, "");
+    EXPECT_EQ(batch.request.items[0].destination, "");
+}
+
+TEST(SyncPlan, FlagWords) {
+    EXPECT_EQ(CopyFlags(true, true), 0x40u);
+    EXPECT_EQ(CopyFlags(false, true), 0x50u);
+    EXPECT_EQ(CopyFlags(true, false), 0x240u);
+    EXPECT_EQ(CopyFlags(false, false), 0x250u);
+    EXPECT_EQ(DeleteFlags(true), 0x40u);
+    EXPECT_EQ(DeleteFlags(false), 0x50u);
+
+    FileRowStore rows;
+    Fill(rows, kThreeFolders);
+    PlannedBatch batch;
+    for (std::uint32_t flags : {0x40u, 0x250u}) {
+        BatchPlanner planner = BatchPlanner::Copy(rows, true, flags);
+        ASSERT_TRUE(planner.Next(batch));
+        EXPECT_EQ(batch.request.flags, flags);
+        EXPECT_EQ(batch.request.operation, FO_COPY);
+    }
+}
+
+TEST(SyncPlan, CountsAndTexts) {
+    FileRowStore rows;
+    Fill(rows, {{"/s", "1", "/t", "", DIR_TO_TARGET},
+                {"/s", "2", "/t", "2", DIR_TO_SOURCE},
+                {"/s", "3", "/t", "3", DIR_TO_SOURCE},
+                {"/s", "4", "/t", "4", DIR_TO_SOURCE, TAG_OFF},
+                {"/s", "5", "/t", "5", DIR_NONE, TAG_NONE}});
+    const TaggedCounts counts = CountTaggedRows(rows);
+    EXPECT_EQ(counts.toTarget, 1);
+    EXPECT_EQ(counts.toSource, 2);
+    EXPECT_EQ(FileCountText(0, "to copy from source to target"), "0 files to copy from source to target");
+    EXPECT_EQ(FileCountText(1, "to delete from source"), "1 file to delete from source");
+    EXPECT_EQ(FileCountText(2, "to delete from target"), "2 files to delete from target");
+}
+
+// Records every request and aborts those whose number (from 1) is listed.
+class RecordingRunner : public FileOperationRunner {
+public:
+    explicit RecordingRunner(std::set<int> aborting = {}) : m_aborting(std::move(aborting)) {}
+    FileOperationResult Run(const FileOperationRequest& request) override {
+        requests.push_back(request.items.front().source);
+        return {m_aborting.count(static_cast<int>(requests.size())) > 0};
+    }
+    std::vector<std::string> requests; // each request's first file
+
+private:
+    std::set<int> m_aborting;
+};
+
+// Records the reports; says the window is closing once the runner has run closeAfter requests.
+class RecordingHost : public BatchHost {
+public:
+    explicit RecordingHost(const RecordingRunner& runner, std::size_t closeAfter = SIZE_MAX)
+        : m_runner(runner), m_nCloseAfter(closeAfter) {}
+    void ReportAborted() override { reports += "aborted;"; }
+    void ReportNoDestination() override { reports += "no destination;"; }
+    bool IsClosing() override { return m_runner.requests.size() >= m_nCloseAfter; }
+    std::string reports;
+
+private:
+    const RecordingRunner& m_runner;
+    std::size_t m_nCloseAfter;
+};
+
+TEST(SyncPlan, EveryAbortedCopyIsReportedAndTheRestStillRun) {
+    const struct {
+        std::set<int> aborting;
+        std::string reports;
+    } cases[] = {{{}, ""}, {{2}, "aborted;"}, {{3}, "aborted;"}, {{1, 2, 3}, "aborted;aborted;aborted;"}};
+    for (const auto& c : cases) {
+        FileRowStore rows;
+        Fill(rows, kThreeFolders);
+        RecordingRunner runner(c.aborting);
+        RecordingHost host(runner);
+        CopyTaggedRows(rows, true, true, true, runner, host);
+        EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/a/3", "/s/b/4"}));
+        EXPECT_EQ(host.reports, c.reports);
+    }
+}
+
+TEST(SyncPlan, ACopyWithoutDestinationIsReportedAndNotRun) {
+    FileRowStore rows;
+    Fill(rows, {{"/s", "1", "/t", "", DIR_TO_TARGET},
+                {"/s", "2", "", "", DIR_TO_TARGET},
+                {"/s", "3", "/t/a", "", DIR_TO_TARGET}});
+    RecordingRunner runner;
+    RecordingHost host(runner);
+    CopyTaggedRows(rows, true, false, false, runner, host);
+    EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/3"}));
+    EXPECT_EQ(host.reports, "no destination;");
+}
+
+TEST(SyncPlan, AnAbortedDeleteBatchWithRowsAfterItEndsTheSide) {
+    const struct {
+        std::set<int> aborting;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {{}, {"/s/1", "/s/a/3", "/s/b/4"}},
+        {{1}, {"/s/1"}},
+        {{2}, {"/s/1", "/s/a/3"}},
+        {{3}, {"/s/1", "/s/a/3", "/s/b/4"}},
+    };
+    for (const auto& c : cases) {
+        FileRowStore rows;
+        Fill(rows, kThreeFolders);
+        RecordingRunner runner(c.aborting);
+        RecordingHost host(runner);
+        DeleteTaggedRows(rows, true, false, runner, host);
+        EXPECT_EQ(runner.requests, c.requests);
+    }
+}
+
+TEST(SyncPlan, NoRequestStartsOnceTheWindowIsClosing) {
+    FileRowStore rows;
+    Fill(rows, kThreeFolders);
+    for (bool copy : {true, false}) {
+        RecordingRunner runner;
+        RecordingHost host(runner, 1);
+        if (copy)
+            CopyTaggedRows(rows, true, true, true, runner, host);
+        else
+            DeleteTaggedRows(rows, true, true, runner, host);
+        EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1"})) << (copy ? "copy" : "delete");
+    }
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "core/settings/registry_key.h"
+#include "core/settings/settings_layout.h"
+#include "tests/ui/support/gui_test_support.h"
+#include "ui/settings/history_combo.h"
+#include "ui/shell/main_frame.h"
+#include "ui/view/ellipsis_button.h"
+#include "ui/view/file_list_ctrl.h"
+#include "ui/view/header_view.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <wx/checkbox.h>
+#include <wx/dnd.h>
+
+namespace {
+
+std::vector<std::string> ListOf(const CHistoryCombo& box) {
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < box.GetCount(); ++i)
+        entries.push_back(box.GetString(i).utf8_string());
+    return entries;
+}
+
+void StoreLines(std::string_view key, const std::map<int, std::string>& lines) {
+    CRegistryKey history(key);
+    for (const auto& [index, text] : lines)
+        history.WriteString(HistoryValueName(index), text);
+}
+
+std::vector<std::string> StoredLines(std::string_view key, int count) {
+    CRegistryKey history(key);
+    std::vector<std::string> lines(count);
+    for (int i = 0; i < count; ++i)
+        history.ReadString(HistoryValueName(i), lines[i]);
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(HistoryBoxes, FirstStartShowsEmptyFoldersAndAllFileTypes) {
+    if (!RunsAlone())
+        GTEST_SKIP() << "checks the state the program starts in (ctest runs it alone)";
+    CHeaderView& view = MainView();
+    EXPECT_EQ(view.m_pSourceBox->GetValue(), "");
+    EXPECT_EQ(view.m_pSourceBox->GetCount(), 0u);
+    EXPECT_EQ(view.m_pTargetBox->GetValue(), "");
+    EXPECT_EQ(view.m_pFileTypesBox->GetValue(), "*.*");
+    EXPECT_EQ(view.m_pFileTypesBox->GetCount(), 0u) << "\"*.*\" is the text only, not an entry";
+}
+
+TEST(HistoryBoxes, LoadingStopsAtTheFirstGapAndShowsTheNewestEntry) {
+    CHistoryCombo& box = *MainView().m_pTargetBox;
+    StoreLines(SettingsKeys::TargetHistory, {{0, "/data/a"}, {1, "/data/b"}, {3, "/data/d"}});
+    box.LoadHistory();
+    EXPECT_EQ(ListOf(box), (Lines{"/data/a", "/data/b"}));
+    EXPECT_EQ(box.GetValue(), "/data/a");
+}
+
+TEST(HistoryBoxes, AddingMovesAnExactMatchToTheTopAndSavingWritesTheList) {
+    CHistoryCombo& box = *MainView().m_pSourceBox;
+    StoreLines(SettingsKeys::SourceHistory, {{0, "A"}, {1, "B"}});
+    box.LoadHistory();
+
+    box.AddToHistory("B");
+    EXPECT_EQ(ListOf(box), (Lines{"B", "A"}));
+    EXPECT_EQ(box.GetValue(), "B");
+    box.AddToHistory("b"); // differs only in case: a new entry
+    EXPECT_EQ(ListOf(box), (Lines{"b", "B", "A"}));
+    box.AddToHistory("b");
+    box.AddToHistory("");
+    EXPECT_EQ(ListOf(box), (Lines{"b", "B", "A"}));
+
+    box.SaveHistory();
+    EXPECT_EQ(StoredLines(SettingsKeys::SourceHistory, 4), (Lines{"b", "B", "A", ""}));
+}
+
+TEST(HistoryBoxes, ADroppedPathBecomesTheWholeTextOfTheFolderBoxesOnly) {
+    CHeaderView& view = MainView();
+    std::string longPath = "/tmp";
+    while (longPath.size() <= 300)
+        longPath += "/a folder with a long name";
+    for (CHistoryCombo* box : {view.m_pSourceBox, view.m_pTargetBox}) {
+        box->AddToHistory("/before");
+        const Lines before = ListOf(*box);
+        auto* target = dynamic_cast<wxFileDropTarget*>(box->GetDropTarget());
+        ASSERT_NE(target, nullptr);
+        wxArrayString dropped;
+        dropped.push_back(wxString::FromUTF8(longPath));
+        dropped.push_back("/second/file");
+        EXPECT_TRUE(target->OnDropFiles(5, 5, dropped));
+        EXPECT_EQ(box->GetValue().utf8_string(), longPath) << "the first path, not cut";
+        EXPECT_EQ(ListOf(*box), before) << "a drop does not change the history";
+    }
+    EXPECT_EQ(view.m_pFileTypesBox->GetDropTarget(), nullptr);
+}
+
+TEST(TabKeys, PassOverTheSourceBox) {
+    CHeaderView& view = MainView();
+    EXPECT_FALSE(view.m_pSourceBox->CanAcceptFocusFromKeyboard());
+    EXPECT_TRUE(view.m_pTargetBox->CanAcceptFocusFromKeyboard());
+    EXPECT_TRUE(view.m_pFileTypesBox->CanAcceptFocusFromKeyboard());
+
+    // Boxes with entries, whose drop-down buttons could take the focus, are passed over as a whole.
+    view.m_pTargetBox->AddToHistory("/target");
+    view.m_pFileTypesBox->AddToHistory("*.txt");
+    // Round the view once with Tab from the Target box, and back with Shift+Tab.
+    const std::vector<wxWindow*> forward = {view.m_pTargetBox,          view.m_pFileTypesBox,
+                                            view.m_pBrowseSourceButton, view.m_pBrowseTargetButton,
+                                            view.m_pRecurseCheck,       view.m_pFileList};
+    auto focused = [&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        while (focus && focus->GetParent() != view.m_pSourceBox->GetParent())
+            focus = focus->GetParent();
+        return focus;
+    };
+    view.m_pTargetBox->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return focused() == view.m_pTargetBox; }));
+    for (std::size_t i = 1; i <= forward.size(); ++i) {
+        PressKey(WXK_TAB);
+        EXPECT_EQ(focused(), forward[i % forward.size()]) << "Tab number " << i;
+    }
+    for (std::size_t i = 1; i <= forward.size(); ++i) {
+        PressKey(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_EQ(focused(), forward[(forward.size() - i) % forward.size()]) << "Shift+Tab number " << i;
+    }
+    // A click still puts the focus in the Source box.
+    view.m_pSourceBox->SetFocus();
+    EXPECT_TRUE(RunEventsUntil([&] { return focused() == view.m_pSourceBox; }));
+}

@@ -1,0 +1,80 @@
+#include "tests/ui/support/gui_test_support.h"
+#include "ui/shell/folder_compare_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/debug.h>
+#include <wx/evtloop.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+wxIMPLEMENT_APP_NO_MAIN(CFolderCompareApp);
+
+namespace {
+
+// Under load the toolkit now and then fails to start although the display answers; a fresh process
+// started in this one's place gets a few more tries before its tests count as failed.
+void StartAgainOrGiveUp(const std::vector<char*>& arguments) {
+    const char* tries = std::getenv("QUENDRIL_GUI_TEST_STARTS");
+    const int started = tries ? std::atoi(tries) : 0;
+    if (started >= 3)
+        return;
+    std::fprintf(stderr, "the toolkit did not start (attempt %d); starting the test process again\n",
+                 started + 1);
+    setenv("QUENDRIL_GUI_TEST_STARTS", std::to_string(started + 1).c_str(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    execv("/proc/self/exe", arguments.data());
+}
+
+} // namespace
+
+// Each test process starts the real program on a settings folder of its own, runs its tests against the
+// running window, then closes the window as a user would.
+int main(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build does to register them) needs no window.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quendril-gui-XXXXXX").string();
+    const char* folder = mkdtemp(pattern.data());
+    if (!folder)
+        return 1;
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+    WriteSettingsBeforeStart();
+    // A failed toolkit assertion fails the running test instead of opening a dialog that nobody answers.
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
+        });
+    std::error_code ignored;
+    if (!wxEntryStart(argc, argv)) {
+        std::filesystem::remove_all(folder, ignored);
+        StartAgainOrGiveUp(arguments);
+        return 1;
+    }
+    int result = 1;
+    if (wxTheApp->CallOnInit()) {
+        // The tests run with an active event loop, as the program's commands do, so that the loops the
+        // toolkit runs inside a command (context help, modal dialogs) can dispatch events.
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        result = RUN_ALL_TESTS();
+        if (wxWindow* top = wxTheApp->GetTopWindow())
+            top->Close(true);
+        wxTheApp->Yield(true);
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    std::filesystem::remove_all(folder, ignored);
+    return result;
+}

@@ -1,0 +1,94 @@
+#include "tests/ui/support/gui_test_support.h"
+
+#include "ui/shell/main_frame.h"
+#include "ui/view/header_view.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+CMainFrame& MainFrame() {
+    return *wxDynamicCast(wxTheApp->GetTopWindow(), CMainFrame);
+}
+
+CHeaderView& MainView() {
+    return *wxDynamicCast(MainFrame().GetDocumentManager()->GetAnyUsableView(), CHeaderView);
+}
+
+bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+void RunEventsFor(std::chrono::milliseconds duration) {
+    RunEventsUntil([] { return false; }, duration);
+}
+
+void SendCommand(int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&MainFrame());
+    MainFrame().ProcessWindowEvent(command);
+}
+
+bool MenuItemEnabled(int id) {
+    wxMenuBar* bar = MainFrame().GetMenuBar();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item = bar->FindItem(id, &menu);
+    if (!item)
+        return false;
+    // What the menu does as it opens: every item's state rule is asked.
+    menu->UpdateUI(&MainFrame());
+    return item->IsEnabled();
+}
+
+void PressKey(int keyCode, int modifiers) {
+    wxUIActionSimulator simulator;
+    wxRect client = MainFrame().GetClientRect();
+    simulator.MouseMove(MainFrame().ClientToScreen(wxPoint(client.width / 2, client.height - 40)));
+    RunEventsFor(std::chrono::milliseconds(50));
+    simulator.Char(keyCode, modifiers);
+    RunEventsFor(std::chrono::milliseconds(150));
+}
+
+namespace {
+
+std::map<std::string, void (*)()>& SettingsWriters() {
+    static std::map<std::string, void (*)()> writers;
+    return writers;
+}
+
+bool s_bWroteSettings = false;
+
+} // namespace
+
+bool RunsAlone() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test && ::testing::GTEST_FLAG(filter) == std::string(test->test_suite_name()) + "." + test->name();
+}
+
+SettingsBeforeStart::SettingsBeforeStart(const char* testName, void (*write)()) {
+    SettingsWriters()[testName] = write;
+}
+
+bool WriteSettingsBeforeStart() {
+    auto found = SettingsWriters().find(::testing::GTEST_FLAG(filter));
+    if (found == SettingsWriters().end())
+        return false;
+    found->second();
+    s_bWroteSettings = true;
+    return true;
+}
+
+bool StartedWithStoredSettings() {
+    return s_bWroteSettings && RunsAlone();
+}

@@ -1,0 +1,40 @@
+#include "tests/ui/support/compare_fixture.h"
+
+#include <gtest/gtest.h>
+
+// Keys pressed through the X server reach the list's rows once Tab has brought the focus there.
+TEST(FileListKeys, TabReachesTheListAndItsKeysWork) {
+    TestTree tree;
+    for (const char* name : {"a", "b", "c"}) {
+        tree.file(std::string("src/") + name, 1600000100);
+        tree.file(std::string("dst/") + name, 1600000000);
+    }
+    CompareTree(tree);
+    ASSERT_EQ(ListRows().GetItemCount(), 3);
+    CFileListCtrl& list = FileList();
+    list.m_nCurrentRow = -1;
+    list.m_bSourceSide = 0;
+
+    // The check box is the last control before the list in the Tab order.
+    MainView().m_pRecurseCheck->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([] { return wxWindow::FindFocus() == MainView().m_pRecurseCheck; }));
+    PressKey(WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), &list) << "Tab did not bring the focus to the list";
+
+    PressKey(WXK_DOWN);
+    EXPECT_EQ(list.m_nCurrentRow, 0);
+    PressKey(WXK_END);
+    EXPECT_EQ(list.m_nCurrentRow, 2);
+    PressKey(WXK_LEFT);
+    EXPECT_EQ(list.m_bSourceSide, 1);
+    PressKey(WXK_SPACE);
+    EXPECT_EQ(ListRows().GetTagMark(2), TAG_OFF);
+    EXPECT_EQ(ListRows().m_nTaggedToTarget, 2);
+
+    // Tab goes on from the list to the next control.
+    PressKey(WXK_TAB);
+    wxWindow* focus = wxWindow::FindFocus();
+    while (focus && focus->GetParent() != list.GetParent())
+        focus = focus->GetParent();
+    EXPECT_EQ(focus, MainView().m_pTargetBox) << "Tab did not leave the list";
+}

@@ -1,0 +1,131 @@
+#include "core/shell/command_ids.h"
+#include "core/view/view_controls.h"
+#include "tests/ui/support/gui_test_support.h"
+#include "tests/ui/support/modal_answer.h"
+#include "ui/settings/history_combo.h"
+#include "ui/shell/main_frame.h"
+#include "ui/view/ellipsis_button.h"
+#include "ui/view/folder_browser.h"
+#include "ui/view/header_view.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <wx/dirctrl.h>
+#include <wx/filename.h>
+#include <wx/testing.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+// A folder with the sub-folders "one" and "two", removed afterwards.
+class FolderBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quendril-browse-XXXXXX").string();
+        m_root = std::filesystem::canonical(mkdtemp(pattern.data()));
+        std::filesystem::create_directory(m_root / "one");
+        std::filesystem::create_directory(m_root / "two");
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    wxString Folder(const char* name = nullptr) const {
+        return wxString::FromUTF8((name ? m_root / name : m_root).string());
+    }
+
+    std::filesystem::path m_root;
+};
+
+void ClickBrowseButton(int id) {
+    EllipsisButton* button =
+        id == IDC_BROWSE_SOURCE ? MainView().m_pBrowseSourceButton : MainView().m_pBrowseTargetButton;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+struct BrowseButton {
+    int id;
+    CHistoryCombo* box;
+    const char* title;
+};
+
+std::vector<BrowseButton> BrowseButtons() {
+    return {{IDC_BROWSE_SOURCE, MainView().m_pSourceBox, "Select Source Path"},
+            {IDC_BROWSE_TARGET, MainView().m_pTargetBox, "Select Target Path"}};
+}
+
+} // namespace
+
+TEST_F(FolderBrowser, OpensOnTheBoxsFolderUnderItsTitleAndOkReturnsIt) {
+    for (const BrowseButton& button : BrowseButtons()) {
+        button.box->SetValue(Folder());
+        const unsigned entries = button.box->GetCount();
+        wxTEST_DIALOG(ClickBrowseButton(button.id), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                          EXPECT_EQ(dialog.GetTitle(), button.title);
+                          EXPECT_EQ(dialog.Tree()->GetPath(), Folder());
+                          return wxID_OK;
+                      }));
+        EXPECT_EQ(button.box->GetValue(), Folder()) << button.title;
+        EXPECT_EQ(button.box->GetCount(), entries) << "choosing a folder adds nothing to the history";
+    }
+}
+
+TEST_F(FolderBrowser, TheChosenFolderReplacesTheTextAndCancelLeavesIt) {
+    for (const BrowseButton& button : BrowseButtons()) {
+        button.box->SetValue(Folder());
+        wxTEST_DIALOG(ClickBrowseButton(button.id), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                          dialog.Tree()->SetPath(Folder("one"));
+                          return wxID_CANCEL;
+                      }));
+        EXPECT_EQ(button.box->GetValue(), Folder()) << button.title;
+        wxTEST_DIALOG(ClickBrowseButton(button.id), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                          dialog.Tree()->SetPath(Folder("one"));
+                          return wxID_OK;
+                      }));
+        EXPECT_EQ(button.box->GetValue(), Folder("one")) << button.title;
+    }
+}
+
+TEST_F(FolderBrowser, ADoubleClickOnAFolderChoosesItAtOnce) {
+    CHistoryCombo& box = *MainView().m_pSourceBox;
+    box.SetValue(Folder());
+    wxTEST_DIALOG(ClickBrowseButton(IDC_BROWSE_SOURCE),
+                  Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                      wxTreeCtrl& tree = *dialog.Tree()->GetTreeCtrl();
+                      dialog.Tree()->SetPath(Folder("two"));
+                      const wxTreeItemId two = tree.GetSelection();
+                      dialog.Tree()->SetPath(Folder("one"));
+                      // The tree's activation, as a double-click or Enter on "two" gives it.
+                      wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, two);
+                      tree.ProcessWindowEvent(activated);
+                      return dialog.GetReturnCode();
+                  }));
+    EXPECT_EQ(box.GetValue(), Folder("two"));
+}
+
+TEST_F(FolderBrowser, AnEmptyOrMissingFolderOpensOnTheHomeFolder) {
+    CHistoryCombo& box = *MainView().m_pTargetBox;
+    for (const wxString& text : {wxString(), Folder("missing")}) {
+        box.SetValue(text);
+        wxTEST_DIALOG(ClickBrowseButton(IDC_BROWSE_TARGET),
+                      Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                          EXPECT_EQ(dialog.Tree()->GetPath(), wxFileName::GetHomeDir()) << text;
+                          return wxID_CANCEL;
+                      }));
+        EXPECT_EQ(box.GetValue(), text);
+    }
+}
+
+TEST_F(FolderBrowser, CtrlOShowsABrowserTitledTitleWhoseChoiceChangesNothing) {
+    CHeaderView& view = MainView();
+    view.m_pSourceBox->SetValue("/source");
+    view.m_pTargetBox->SetValue("/target");
+    wxTEST_DIALOG(SendCommand(ID_FILE_OPEN), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
+                      EXPECT_EQ(dialog.GetTitle(), "Title");
+                      dialog.Tree()->SetPath(Folder("one"));
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(view.m_pSourceBox->GetValue(), "/source");
+    EXPECT_EQ(view.m_pTargetBox->GetValue(), "/target");
+}

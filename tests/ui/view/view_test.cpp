@@ -1,0 +1,141 @@
+#include "core/settings/registry_key.h"
+#include "core/settings/settings_layout.h"
+#include "tests/ui/support/gui_test_support.h"
+#include "ui/settings/history_combo.h"
+#include "ui/shell/main_frame.h"
+#include "ui/view/ellipsis_button.h"
+#include "ui/view/file_list_ctrl.h"
+#include "ui/view/header_view.h"
+#include "ui/view/header_view_window.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+
+namespace {
+
+std::vector<int> ColumnWidths() {
+    std::vector<int> widths;
+    for (int column = 0; column < kColumnCount; ++column)
+        widths.push_back(MainView().m_pFileList->GetColumnWidth(column));
+    return widths;
+}
+
+// The view's client area made exactly this size, through the frame around it.
+void SizeViewTo(int width, int height) {
+    HeaderViewWindow& window = *MainView().Window();
+    for (int attempt = 0; attempt < 3 && window.GetClientSize() != wxSize(width, height); ++attempt) {
+        wxSize frame = MainFrame().GetClientSize() + wxSize(width, height) - window.GetClientSize();
+        MainFrame().SetClientSize(frame);
+        RunEventsUntil([&] { return window.GetClientSize() == wxSize(width, height); });
+    }
+    ASSERT_EQ(window.GetClientSize(), wxSize(width, height));
+}
+
+struct NamedControl {
+    const char* name;
+    wxWindow* window;
+};
+
+std::vector<NamedControl> ViewControls() {
+    CHeaderView& view = MainView();
+    return {{"Source box", view.m_pSourceBox},        {"Source button", view.m_pBrowseSourceButton},
+            {"Target box", view.m_pTargetBox},        {"Target button", view.m_pBrowseTargetButton},
+            {"File types box", view.m_pFileTypesBox}, {"Recurse check box", view.m_pRecurseCheck},
+            {"Source status", view.m_pSourceStatus},  {"Target status", view.m_pTargetStatus},
+            {"file list", view.m_pFileList}};
+}
+
+const SettingsBeforeStart kStoredView("View.StartReadsColumnWidthsHistoriesAndRecurse", [] {
+    {
+        CRegistryKey widths(SettingsKeys::ColumnWidths);
+        widths.WriteDword(ColumnWidthValueName(0), 0); // dragged to nothing: comes back at its default
+        widths.WriteDword(ColumnWidthValueName(1), 77);
+        widths.WriteDword(ColumnWidthValueName(4), 300);
+    }
+    {
+        CRegistryKey source(SettingsKeys::SourceHistory);
+        source.WriteString(HistoryValueName(0), "/srv/new");
+        source.WriteString(HistoryValueName(1), "/srv/old");
+    }
+    CRegistryKey(SettingsKeys::FileTypesHistory).WriteString(HistoryValueName(0), "*.txt *.doc");
+    WriteSetting(OptionsSettings::Recurse, 1);
+});
+
+} // namespace
+
+TEST(View, FirstStartHasDefaultColumnWidthsAndRecurseClear) {
+    if (!RunsAlone())
+        GTEST_SKIP() << "checks the state the program starts in (ctest runs it alone)";
+    EXPECT_EQ(ColumnWidths(), (std::vector<int>{150, 120, 20, 120, 150}));
+    EXPECT_FALSE(MainView().m_pRecurseCheck->GetValue());
+    EXPECT_EQ(MainView().m_bCanSynchronize, 0);
+}
+
+TEST(View, StartReadsColumnWidthsHistoriesAndRecurse) {
+    if (!StartedWithStoredSettings())
+        GTEST_SKIP() << "needs a program of its own that starts on stored settings (ctest runs it so)";
+    CHeaderView& view = MainView();
+    EXPECT_EQ(ColumnWidths(), (std::vector<int>{150, 77, 20, 120, 300}));
+    EXPECT_EQ(view.m_pSourceBox->GetValue(), "/srv/new");
+    EXPECT_EQ(view.m_pSourceBox->GetCount(), 2u);
+    EXPECT_EQ(view.m_pTargetBox->GetValue(), "");
+    EXPECT_EQ(view.m_pFileTypesBox->GetValue(), "*.txt *.doc");
+    EXPECT_TRUE(view.m_pRecurseCheck->GetValue());
+}
+
+TEST(ViewLayout, ControlsSitInFifthsOfTheWidth) {
+    const struct {
+        const char* name;
+        int x;
+        int width;
+    } expected[] = {
+        {"Source box", 5, 365},     {"Source button", 375, 20},   {"Target box", 605, 365},
+        {"Target button", 975, 20}, {"File types box", 405, 190}, {"Recurse check box", 405, 200},
+        {"Source status", 5, 365},  {"Target status", 605, 365},  {"file list", 0, 1000},
+    };
+    // 1004 pixels give the same fifths as 1000.
+    for (int width : {1000, 1004}) {
+        SizeViewTo(width, 700);
+        const std::vector<NamedControl> controls = ViewControls();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const wxRect rect = controls[i].window->GetRect();
+            EXPECT_EQ(rect.x, expected[i].x) << controls[i].name << " at " << width;
+            EXPECT_EQ(rect.width, i + 1 == controls.size() ? width : expected[i].width)
+                << controls[i].name << " at " << width;
+        }
+    }
+}
+
+// Also run at double scale by the test below.
+TEST(ViewLayout, NothingOverlapsOrIsCut) {
+    if (const char* scale = std::getenv("QUENDRIL_TEST_SCALE")) {
+        ASSERT_EQ(MainFrame().GetContentScaleFactor(), std::atof(scale));
+    }
+    for (wxSize size : {wxSize(1000, 700), wxSize(800, 500)}) {
+        SizeViewTo(size.x, size.y);
+        const std::vector<NamedControl> controls = ViewControls();
+        const wxRect client(MainView().Window()->GetClientSize());
+        const int captionBottom = MainView().Window()->GetCharHeight();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const wxRect rect = controls[i].window->GetRect();
+            EXPECT_TRUE(client.Contains(rect)) << controls[i].name << " at " << size.x;
+            EXPECT_GE(rect.y, captionBottom) << controls[i].name << " under the captions at " << size.x;
+            const wxSize best = controls[i].window->GetBestSize();
+            EXPECT_GE(rect.height, best.y) << controls[i].name << " is cut at " << size.x;
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(rect.Intersects(controls[j].window->GetRect()))
+                    << controls[i].name << " overlaps " << controls[j].name << " at " << size.x;
+        }
+        // The check box's label fits in its fifth.
+        EXPECT_GE(MainView().m_pRecurseCheck->GetSize().x, MainView().m_pRecurseCheck->GetBestSize().x);
+    }
+}
+
+TEST(ViewLayout, NothingOverlapsOrIsCutAtDoubleScale) {
+    // A second test program, with the whole display scaled by two.
+    const std::string command = "GDK_SCALE=2 QUENDRIL_TEST_SCALE=2 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=ViewLayout.NothingOverlapsOrIsCut > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}

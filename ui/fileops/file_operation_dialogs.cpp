@@ -1,0 +1,186 @@
+#include "ui/fileops/file_operation_dialogs.h"
+
+#include "core/settings/settings_layout.h"
+#include "core/system/date_text.h"
+#include "core/system/file_time.h"
+#include "ui/common/message_pump.h"
+#include "ui/common/program_message.h"
+#include "ui/common/shown_text.h"
+#include "ui/fileops/file_operation_progress_wnd.h"
+#include "ui/fileops/question_dialog.h"
+
+#include <wx/button.h>
+#include <wx/utils.h>
+
+namespace {
+
+// How often the progress window's texts change at most; each change lays the window out again.
+constexpr std::chrono::milliseconds kShowInterval{100};
+// The most files one message names; the rest are counted.
+constexpr std::size_t kMostNamed = 10;
+
+const QuestionButton kYes{wxID_YES, "&Yes"};
+const QuestionButton kYesToAll{wxID_YESTOALL, "Yes to &All"};
+const QuestionButton kNo{wxID_NO, "&No"};
+const QuestionButton kCancel{wxID_CANCEL, "Cancel"};
+
+ConfirmAnswer ConfirmAnswerOf(int id) {
+    switch (id) {
+    case wxID_YES:
+        return ConfirmAnswer::Yes;
+    case wxID_YESTOALL:
+        return ConfirmAnswer::YesToAll;
+    case wxID_NO:
+        return ConfirmAnswer::No;
+    default:
+        return ConfirmAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+FileOperationDialogs::FileOperationDialogs(wxWindow* parent, int operation)
+    : m_pParent(parent), m_nOperation(operation), m_bLongDates(ReadSetting(OptionsSettings::LongDates) != 0),
+      m_started(Clock::now()) {}
+
+FileOperationDialogs::~FileOperationDialogs() {
+    m_pDisabler.reset();
+    if (m_pProgressWnd)
+        m_pProgressWnd->Destroy();
+    // The keys go back where they went before the progress window took them.
+    if (m_pFocusBefore)
+        m_pFocusBefore->SetFocus();
+}
+
+CFileOperationProgressWnd* FileOperationDialogs::ProgressWindow() const {
+    return m_pProgressWnd.get();
+}
+
+wxWindow* FileOperationDialogs::DialogParent() const {
+    return m_pProgressWnd ? static_cast<wxWindow*>(m_pProgressWnd.get()) : m_pParent.get();
+}
+
+bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
+    const Clock::time_point now = Clock::now();
+    if (!m_pProgressWnd) {
+        // A quick request never shows a window, and until one shows nothing else may run.
+        if (now - m_started < kProgressDelay)
+            return true;
+        m_pFocusBefore = wxWindow::FindFocus();
+        m_pProgressWnd = new CFileOperationProgressWnd(m_pParent.get(), m_nOperation);
+        m_pProgressWnd->ShowProgress(progress);
+        m_pProgressWnd->Show();
+        // The keys go to the progress window now: Escape and Space cancel.
+        m_pProgressWnd->CancelButton()->SetFocus();
+        m_pDisabler = std::make_unique<wxWindowDisabler>(m_pProgressWnd.get());
+        m_lastShown = now;
+    } else if (now - m_lastShown >= kShowInterval) {
+        m_pProgressWnd->ShowProgress(progress);
+        m_lastShown = now;
+    }
+    PumpMessages();
+    return m_pProgressWnd && !m_pProgressWnd->CancelRequested();
+}
+
+int FileOperationDialogs::Ask(CQuestionDlg& dialog) {
+    const Clock::time_point asked = Clock::now();
+    const int answer = dialog.ShowModal();
+    m_started += Clock::now() - asked;
+    return answer;
+}
+
+ConfirmAnswer FileOperationDialogs::AskConfirm(const wxArtID& icon, const wxString& message, int defaultId) {
+    CQuestionDlg dialog(DialogParent(), icon, message, {kYes, kYesToAll, kNo, kCancel}, defaultId,
+                        wxID_CANCEL);
+    return ConfirmAnswerOf(Ask(dialog));
+}
+
+wxString FileOperationDialogs::StampText(const FileStamp& stamp) const {
+    FileTimeConverter times;
+    wxString size = SizeText(stamp.size);
+    if (stamp.size >= 1024)
+        size += wxString::Format(" (%llu bytes)", (unsigned long long)stamp.size);
+    return wxString::FromUTF8(FormatFileTime(times.ValueOf(stamp.time), m_bLongDates)) + "    " + size;
+}
+
+ConfirmAnswer FileOperationDialogs::ConfirmReplace(const std::string& destination, const FileStamp& existing,
+                                                   const FileStamp& incoming) {
+    // Replacing cannot be undone from here, so Enter keeps the file. A file without write permission was
+    // most likely made so to keep it as it is.
+    wxString message = "Replace the file\n" + ShownText(destination) + "\nwith the new copy?";
+    if (existing.readOnly)
+        message += "\n\nThe existing file is read-only.";
+    CQuestionDlg dialog(DialogParent(), existing.readOnly ? wxART_WARNING : wxART_QUESTION, message,
+                        {kYes, kYesToAll, kNo, kCancel}, wxID_NO, wxID_CANCEL,
+                        {{"Existing file:", StampText(existing)}, {"New copy:", StampText(incoming)}});
+    return ConfirmAnswerOf(Ask(dialog));
+}
+
+ConfirmAnswer FileOperationDialogs::ConfirmNewFolder(const std::string& folder) {
+    return AskConfirm(wxART_QUESTION, "The folder\n" + ShownText(folder) + "\ndoes not exist. Create it?",
+                      wxID_YES);
+}
+
+bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
+    const wxString items = wxString::Format("%zu item%s", count, count == 1 ? "" : "s");
+    // Moving to the Trash can be undone; a permanent deletion cannot, so there Enter keeps the files.
+    CQuestionDlg dialog(DialogParent(), permanently ? wxART_WARNING : wxART_QUESTION,
+                        permanently ? "Permanently delete " + items + "?\nThey cannot be recovered."
+                                    : "Move " + items + " to the Trash?",
+                        {kYes, kNo}, permanently ? wxID_NO : wxID_YES, wxID_NO);
+    return Ask(dialog) == wxID_YES;
+}
+
+ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bool replacing) {
+    const wxString message =
+        "The file\n" + ShownText(path) +
+        "\ncannot be moved to the Trash: its disk has none, or the Trash cannot be used "
+        "(no home folder, no room or no permission).\n" +
+        (replacing ? "Replace it and delete the old file permanently?" : "Delete it permanently?");
+    return AskConfirm(wxART_WARNING, message, wxID_NO);
+}
+
+void FileOperationDialogs::ReportNewerDestination(const std::string& destination, const FileStamp& existing,
+                                                  const FileStamp& incoming) {
+    CQuestionDlg dialog(DialogParent(), wxART_WARNING,
+                        "The file\n" + ShownText(destination) +
+                            "\nwas kept: it changed after the comparison and is now newer than the copy "
+                            "that would have replaced it.",
+                        {{wxID_OK, "OK"}}, wxID_OK, wxID_OK,
+                        {{"Kept file:", StampText(existing)}, {"Not copied:", StampText(incoming)}});
+    Ask(dialog);
+}
+
+ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std::string& reason,
+                                              bool recurs) {
+    wxString message = "There was a problem with\n" + ShownText(path) + "\n\n" + ShownText(reason);
+    std::vector<QuestionButton> buttons{{wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Skip"}, kCancel};
+    if (recurs) {
+        message += "\n\nSkip All skips this file and every further one that meets the same problem, without "
+                   "asking again.";
+        buttons.insert(buttons.begin() + 2, {kSkipAllId, "Skip &All"});
+    }
+    CQuestionDlg dialog(DialogParent(), wxART_ERROR, message, buttons, wxID_RETRY, wxID_CANCEL);
+    switch (Ask(dialog)) {
+    case wxID_RETRY:
+        return ErrorAnswer::Retry;
+    case wxID_IGNORE:
+        return ErrorAnswer::Skip;
+    case kSkipAllId:
+        return ErrorAnswer::SkipAll;
+    default:
+        return ErrorAnswer::Cancel;
+    }
+}
+
+void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& destinations) {
+    wxString message = "The destination's file system does not support extended attributes or access control "
+                       "lists, so ";
+    message += destinations.size() == 1 ? "this file was" : "these files were";
+    message += " copied without them:\n";
+    for (std::size_t i = 0; i < destinations.size() && i < kMostNamed; ++i)
+        message += "\n" + ShownText(destinations[i]);
+    if (destinations.size() > kMostNamed)
+        message += wxString::Format("\nand %zu more", destinations.size() - kMostNamed);
+    ShowProgramMessage(message, DialogParent());
+}

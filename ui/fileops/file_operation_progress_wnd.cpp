@@ -1,0 +1,112 @@
+#include "ui/fileops/file_operation_progress_wnd.h"
+
+#include "ui/common/shown_text.h"
+
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+
+// The width of the texts, in dialog units; a longer name or folder is shortened in its middle.
+constexpr int kTextWidth = 240;
+constexpr int kGaugeRange = 1000;
+
+std::string FileNamePart(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+wxString SizeText(std::uint64_t bytes) {
+    return wxFileName::GetHumanReadableSize(wxULongLong(bytes), "0 B", 1, wxSIZE_CONV_TRADITIONAL);
+}
+
+CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int operation)
+    : wxDialog(parent, wxID_ANY, "Quendril", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX) {
+    const int gap = FromDIP(10);
+    const wxSize textSize(ConvertDialogToPixels(wxSize(kTextWidth, 0)).x, -1);
+    auto makeText = [&](long style) {
+        auto* text = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, textSize,
+                                      style | wxST_NO_AUTORESIZE);
+        text->SetMinSize(wxSize(textSize.x, text->GetCharHeight()));
+        return text;
+    };
+
+    auto* action = new wxStaticText(this, wxID_ANY, operation == FO_DELETE ? "Deleting" : "Copying");
+    m_pFileName = makeText(wxST_ELLIPSIZE_MIDDLE);
+    m_pFolder = makeText(wxST_ELLIPSIZE_MIDDLE);
+    m_pGauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxSize(textSize.x, -1));
+    m_pCount = makeText(0);
+    m_pBytes = makeText(0);
+    m_pCancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    m_pCancel->Bind(wxEVT_BUTTON, &CFileOperationProgressWnd::OnCancel, this);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(action, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    sizer->Add(m_pFileName, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    sizer->Add(m_pFolder, 0, wxLEFT | wxRIGHT, gap);
+    sizer->Add(m_pGauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
+    sizer->Add(m_pCount, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    sizer->Add(m_pBytes, 0, wxLEFT | wxRIGHT, gap);
+    sizer->Add(m_pCancel, 0, wxALIGN_RIGHT | wxALL, gap);
+    SetSizerAndFit(sizer);
+    // Escape presses Cancel; the close box asks the same but leaves the window up until the request stops.
+    SetEscapeId(wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (!event.CanVeto()) {
+            event.Skip();
+            return;
+        }
+        event.Veto();
+        RequestCancel();
+    });
+    CentreOnParent();
+}
+
+void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progress) {
+    const std::string folder = FolderPart(progress.currentFile);
+    m_pFileName->SetLabelText(ShownText(FileNamePart(progress.currentFile)));
+    m_pFolder->SetLabelText(folder.empty() ? wxString() : "in " + ShownText(folder));
+    m_pCount->SetLabelText(wxString::Format("%llu of %llu file%s", (unsigned long long)progress.filesDone,
+                                            (unsigned long long)progress.filesTotal,
+                                            progress.filesTotal == 1 ? "" : "s"));
+    // A delete has no bytes to count.
+    m_pBytes->SetLabelText(progress.bytesTotal == 0
+                               ? wxString()
+                               : SizeText(progress.bytesDone) + " of " + SizeText(progress.bytesTotal));
+    double done = progress.bytesTotal   ? double(progress.bytesDone) / double(progress.bytesTotal)
+                  : progress.filesTotal ? double(progress.filesDone) / double(progress.filesTotal)
+                                        : 0.0;
+    m_pGauge->SetValue(static_cast<int>(std::min(done, 1.0) * kGaugeRange));
+}
+
+wxString CFileOperationProgressWnd::FileText() const {
+    return m_pFileName->GetLabelText() + "\n" + m_pFolder->GetLabelText();
+}
+wxString CFileOperationProgressWnd::CountText() const {
+    return m_pCount->GetLabelText();
+}
+wxString CFileOperationProgressWnd::BytesText() const {
+    return m_pBytes->GetLabelText();
+}
+
+void CFileOperationProgressWnd::OnCancel(wxCommandEvent&) {
+    RequestCancel();
+}
+
+void CFileOperationProgressWnd::RequestCancel() {
+    if (m_bCancelRequested)
+        return;
+    m_bCancelRequested = true;
+    m_pCancel->SetLabel("Cancelling...");
+    m_pCancel->Disable();
+}

@@ -1,0 +1,45 @@
+#include "ui/shell/folder_compare_app.h"
+
+#include "core/compare/busy_cursor.h"
+#include "core/shell/command_ids.h"
+#include "ui/shell/about_dialog.h"
+#include "ui/shell/header_doc.h"
+#include "ui/shell/main_frame.h"
+#include "ui/view/header_view.h"
+
+#include <wx/cshelp.h>
+#include <wx/docview.h>
+
+bool CFolderCompareApp::AnswersCommand(int id) {
+    return id == ID_APP_ABOUT;
+}
+
+bool CFolderCompareApp::OnInit() {
+    SetAppName("Quendril");
+    SetVendorName("Brenvik");
+    Bind(wxEVT_MENU, &CFolderCompareApp::OnAppAbout, this, ID_APP_ABOUT);
+    wxHelpProvider::Set(new wxSimpleHelpProvider);
+    SetBusyCursorHooks({[] { wxBeginBusyCursor(); }, [] { wxEndBusyCursor(); }});
+
+    m_pDocManager = new wxDocManager;
+    new wxDocTemplate(m_pDocManager, "Quendril Document", "", "", "", "Quendril.Document", "Quendril View",
+                      wxCLASSINFO(CHeaderDoc), wxCLASSINFO(CHeaderView));
+    auto* frame = new CMainFrame(m_pDocManager);
+    SetTopWindow(frame);
+    m_pDocManager->CreateNewDocument();
+    frame->LoadBars();
+    frame->Show(true);
+    return true;
+}
+
+int CFolderCompareApp::OnExit() {
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
+    delete wxHelpProvider::Set(nullptr);
+    return wxApp::OnExit();
+}
+
+void CFolderCompareApp::OnAppAbout(wxCommandEvent&) {
+    CAboutDlg about(GetTopWindow());
+    about.ShowModal();
+}

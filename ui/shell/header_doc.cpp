@@ -1,0 +1,3 @@
+#include "ui/shell/header_doc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CHeaderDoc, wxDocument);

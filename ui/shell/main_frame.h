@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/settings/window_placement.h"
+#include "ui/shell/window_file_operation_runner.h"
+#include "ui/view/view_frame.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/docview.h>
+
+class CHeaderView;
+class wxAuiToolBar;
+class wxStatusBar;
+
+// The main window: menu, keys, the dockable toolbar, the status bar with its three panes, and the view in
+// the middle. It remembers where it was and where its toolbar was docked.
+class CMainFrame : public wxDocParentFrame, public ViewFrame {
+public:
+    explicit CMainFrame(wxDocManager* manager);
+    ~CMainFrame() override;
+
+    void SetViewWindow(wxWindow* window) override;
+    void RemoveViewWindow(wxWindow* window) override;
+    // Restores the bars' docking state; the frame calls it once the view is in place.
+    void LoadBars();
+
+    // The first showing restores the stored placement and pulls the window inside the desktop.
+    bool Show(bool show = true) override;
+    void RestorePlacement();
+    // Stores the window's placement; closing the window does it.
+    void SavePlacement();
+
+    // Whether the frame answers the command (for toolbar buttons without a state rule).
+    static bool AnswersCommand(int id);
+
+    // Where copy and delete requests go: the window's own runner, with its progress window and prompts,
+    // unless another has been put in its place (nullptr puts the window's own back).
+    FileOperationRunner& FileOperations() override;
+    void SetFileOperationRunner(FileOperationRunner* runner) { m_pFileOperationRunner = runner; }
+
+    wxStatusBar* m_wndStatusBar = nullptr;
+    wxAuiToolBar* m_wndToolBar = nullptr;
+
+protected:
+    bool TryBefore(wxEvent& event) override;
+    bool TryAfter(wxEvent& event) override;
+
+private:
+    void BindHandlers();
+    void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    CHeaderView* View() const;
+    void OnSize(wxSizeEvent& event);
+    void OnMove(wxMoveEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnContextHelp(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnViewToolbar(wxCommandEvent& event);
+    void OnViewStatusBar(wxCommandEvent& event);
+    void OnUpdateViewToolbar(wxUpdateUIEvent& event);
+    void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
+    void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
+    void OnUpdateRecentFile(wxUpdateUIEvent& event);
+    void OnUpdateButtonWithoutRule(wxUpdateUIEvent& event);
+    void SetPaneWidths();
+
+    // Whether a command's state rule allows it now; commands without a rule are allowed.
+    bool CommandAllowed(int id);
+
+    wxAuiManager m_bars;
+    NormalRectTracker m_normalRect;
+    bool m_bCheckingCommand = false;
+    WindowFileOperationRunner m_fileOperations{this};
+    FileOperationRunner* m_pFileOperationRunner = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "ui/view/report_command.h"
+
+#include "core/operations/command_states.h"
+#include "ui/view/header_view.h"
+#include "ui/view/report_printout.h"
+
+#include <algorithm>
+#include <wx/gdicmn.h>
+#include <wx/print.h>
+
+void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
+    // Without a printout for printing the preview offers no Print button.
+    auto* preview = new wxPrintPreview(new ReportPrintout(rows), nullptr);
+    if (!preview->IsOk()) {
+        delete preview;
+        return;
+    }
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxSize size(std::min(screen.width, 820), screen.height * 9 / 10);
+    auto* frame = new wxPreviewFrame(preview, parent, "Quendril - Print Preview", wxDefaultPosition, size);
+    frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    frame->CentreOnScreen();
+    frame->Show();
+}
+
+bool CanShowReportPreview(const CHeaderView& view) {
+    return CanPrintPreview(view.Flags());
+}

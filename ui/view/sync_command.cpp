@@ -1,0 +1,45 @@
+#include "core/operations/confirm_choices.h"
+#include "core/operations/sync_plan.h"
+#include "ui/settings/history_combo.h"
+#include "ui/view/confirm_synchronize_dialog.h"
+#include "ui/view/file_list_ctrl.h"
+#include "ui/view/header_view.h"
+#include "ui/view/view_batch_host.h"
+
+void CHeaderView::OnSynchronize(wxCommandEvent&) {
+    if (!m_pFileList || m_bRunning)
+        return;
+    CConfirmSynchronizeDlg dialog(m_pFileList);
+    const TaggedCounts counts = CountTaggedRows(m_pFileList->Rows());
+    dialog.m_strToTargetText =
+        wxString::FromUTF8(FileCountText(counts.toTarget, "to copy from source to target"));
+    dialog.m_strToSourceText =
+        wxString::FromUTF8(FileCountText(counts.toSource, "to copy from target to source"));
+    dialog.m_nToTarget = counts.toTarget;
+    dialog.m_nToSource = counts.toSource;
+    const SynchronizeChoices stored = ReadSynchronizeChoices();
+    dialog.m_bConfirmOverwrites = stored.m_bConfirmOverwrites;
+    dialog.m_bToTarget = stored.m_bToTarget;
+    dialog.m_bToSource = stored.m_bToSource;
+    dialog.m_bConfirmNewFolders = stored.m_bConfirmNewFolders;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    WriteSynchronizeChoices(
+        {dialog.m_bConfirmOverwrites, dialog.m_bToTarget, dialog.m_bToSource, dialog.m_bConfirmNewFolders});
+
+    const bool confirmOverwrites = dialog.m_bConfirmOverwrites != 0;
+    const bool confirmNewFolders = dialog.m_bConfirmNewFolders != 0;
+    if (counts.toTarget != 0 && dialog.m_bToTarget)
+        CopyTaggedFiles(true, confirmOverwrites, confirmNewFolders);
+    if (counts.toSource != 0 && dialog.m_bToSource && !m_bClosing)
+        CopyTaggedFiles(false, confirmOverwrites, confirmNewFolders);
+    // The boxes' texts as they are now, which may differ from those the rows were listed with.
+    if (!m_bClosing)
+        CompareFolders(m_pSourceBox->GetValue(), m_pTargetBox->GetValue(), m_pFileTypesBox->GetValue());
+}
+
+void CHeaderView::CopyTaggedFiles(bool toTarget, bool confirmOverwrites, bool confirmNewFolders) {
+    ViewBatchHost host(*this);
+    CopyTaggedRows(m_pFileList->Rows(), toTarget, confirmOverwrites, confirmNewFolders, FileOperations(),
+                   host);
+}

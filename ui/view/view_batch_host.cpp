@@ -1,0 +1,28 @@
+#include "ui/view/view_batch_host.h"
+
+#include "ui/common/program_message.h"
+#include "ui/view/header_view.h"
+
+#include <wx/string.h>
+
+ViewBatchHost::ViewBatchHost(CHeaderView& view) : m_view(view) {
+    m_view.BeginRun();
+}
+
+ViewBatchHost::~ViewBatchHost() {
+    m_view.EndRun();
+}
+
+void ViewBatchHost::ReportAborted() {
+    ShowProgramMessage("File operation aborted!", m_view.GetFrame());
+}
+
+void ViewBatchHost::ReportNoDestination() {
+    ShowProgramMessage("The files could not be copied: there is no destination folder. Type a folder into "
+                       "the Source and Target boxes and compare again.",
+                       m_view.GetFrame());
+}
+
+bool ViewBatchHost::IsClosing() {
+    return m_view.m_bClosing;
+}

@@ -1,0 +1,46 @@
+#include "ui/view/view_compare_host.h"
+
+#include "ui/common/message_pump.h"
+#include "ui/common/program_message.h"
+#include "ui/common/shown_text.h"
+#include "ui/view/file_list_ctrl.h"
+#include "ui/view/header_view.h"
+
+#include <chrono>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+
+bool ViewCompareHost::IsComparing() const {
+    return m_view.m_bComparing != 0;
+}
+bool ViewCompareHost::IsClosing() const {
+    return m_view.m_bClosing;
+}
+bool ViewCompareHost::IsRecurseChecked() const {
+    return m_view.m_pRecurseCheck->GetValue();
+}
+void ViewCompareHost::ShowSourceStatus(std::string_view folder) {
+    m_view.m_pSourceStatus->SetLabel(ShownText(folder));
+}
+void ViewCompareHost::ShowTargetStatus(std::string_view folder) {
+    m_view.m_pTargetStatus->SetLabel(ShownText(folder));
+}
+FileRowStore& ViewCompareHost::Rows() {
+    return m_view.m_pFileList->Rows();
+}
+// The rows of each folder pair appear as the scan goes on, but taking in new rows costs more than listing
+// a small folder, so the list follows at most every 30 ms; the run takes in the last rows when it ends.
+void ViewCompareHost::RepaintRows() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - m_lastRepaint < std::chrono::milliseconds(30))
+        return;
+    m_lastRepaint = now;
+    m_view.m_pFileList->UpdateRows();
+}
+void ViewCompareHost::PumpMessages() {
+    ::PumpMessages();
+}
+
+void ViewCompareHost::ReportInsertFailed() {
+    ShowProgramMessage("Insert Item FAILED!", m_view.GetFrame());
+}

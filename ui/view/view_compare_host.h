@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/compare/compare_host.h"
+
+#include <chrono>
+
+class CHeaderView;
+
+// The comparison engine's surroundings in the window: the view's flags, its check box and status lines,
+// the file list, and the message pump.
+class ViewCompareHost : public CompareHost {
+public:
+    explicit ViewCompareHost(CHeaderView& view) : m_view(view) {}
+
+    bool IsComparing() const override;
+    bool IsClosing() const override;
+    bool IsRecurseChecked() const override;
+    void ShowSourceStatus(std::string_view folder) override;
+    void ShowTargetStatus(std::string_view folder) override;
+    FileRowStore& Rows() override;
+    void RepaintRows() override;
+    void PumpMessages() override;
+    void ReportInsertFailed() override;
+
+private:
+    CHeaderView& m_view;
+    std::chrono::steady_clock::time_point m_lastRepaint;
+};
