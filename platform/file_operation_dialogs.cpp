@@ -4,6 +4,7 @@
 #include "platform/file_operation_progress_wnd.h"
 #include "platform/file_time.h"
 #include "platform/question_dialog.h"
+#include "platform/termination_signals.h"
 #include "settings/settings_layout.h"
 #include "view/message_pump.h"
 #include "view/shown_text.h"
@@ -58,6 +59,9 @@ wxWindow* FileOperationDialogs::DialogParent() const {
 }
 
 bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
+    // A termination signal stops the request as Cancel does, also before the window shows.
+    if (TerminationRequested())
+        return false;
     const Clock::time_point now = Clock::now();
     if (!m_pProgressWnd) {
         // A quick request never shows a window, and until one shows nothing else may run.
@@ -80,6 +84,9 @@ bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
 }
 
 int FileOperationDialogs::Ask(CQuestionDlg& dialog) {
+    // The program is ending on a signal: nobody is asked, every question is answered Cancel.
+    if (TerminationRequested())
+        return wxID_CANCEL;
     const Clock::time_point asked = Clock::now();
     const int answer = dialog.ShowModal();
     m_started += Clock::now() - asked;

@@ -5,6 +5,7 @@
 #include "shell/command_ids.h"
 #include "shell/header_doc.h"
 #include "shell/main_frame.h"
+#include "shell/termination_close.h"
 #include "view/header_view.h"
 
 #include <wx/cshelp.h>
@@ -29,6 +30,7 @@ bool CFolderCompareApp::OnInit() {
     m_pDocManager->CreateNewDocument();
     frame->LoadBars();
     frame->Show(true);
+    CloseMainWindowOnTerminationSignals();
     return true;
 }
 

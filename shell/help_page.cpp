@@ -13,4 +13,6 @@ const char* HelpPagePath() {
     return QUENDRIL_INSTALLED_HELP;
 }
 
-bool OpenHelpPage() { return OpenWithDefaultApplication(HelpPagePath()); }
+bool OpenHelpPage() {
+    return OpenWithDefaultApplication(HelpPagePath());
+}

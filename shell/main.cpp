@@ -1,4 +1,5 @@
 #include "platform/open_file_limit.h"
+#include "platform/termination_signals.h"
 #include "shell/folder_compare_app.h"
 
 #include <cstdio>
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     RaiseOpenFileLimit();
-    return wxEntry(argc, argv);
+    const int status = wxEntry(argc, argv);
+    return TerminationRequested() ? TerminationExitStatus() : status;
 }

@@ -1,7 +1,12 @@
 #include "view/program_message.h"
 
+#include "platform/termination_signals.h"
+
 #include <wx/msgdlg.h>
 
 void ShowProgramMessage(const wxString& text, wxWindow* owner) {
+    // The program is ending on a signal: no message waits for a click.
+    if (TerminationRequested())
+        return;
     wxMessageBox(text, "Quendril", wxOK | wxICON_EXCLAMATION, owner);
 }
