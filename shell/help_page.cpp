@@ -13,6 +13,4 @@ const char* HelpPagePath() {
     return QUENDRIL_INSTALLED_HELP;
 }
 
-bool OpenHelpPage() {
-    return OpenWithDefaultApplication(HelpPagePath());
-}
+bool OpenHelpPage() { return OpenWithDefaultApplication(HelpPagePath()); }
