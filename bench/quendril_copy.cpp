@@ -1,10 +1,13 @@
 // Copies every file of a folder tree into a destination folder with one copy request of the real engine,
-// headless, answering every question with yes: for timing the engine against cp -a.
+// headless, answering every question with yes: for timing the engine against cp -a. SIGTERM, SIGINT or
+// SIGHUP stop the request as Cancel does (its temporaries are removed) and the tool exits with 128 + the
+// signal's number.
 //
 // Usage: quendril-copy [--workers N] SOURCE DESTINATION
 
 #include "core/fileops/copy_request.h"
 #include "core/fileops/file_operation.h"
+#include "core/system/termination_signals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +19,7 @@ namespace {
 
 class YesPrompts : public FileOperationPrompts {
 public:
-    bool Progress(const FileOperationProgress&) override { return true; }
+    bool Progress(const FileOperationProgress&) override { return !TerminationRequested(); }
     ConfirmAnswer ConfirmReplace(const std::string&, const FileStamp&, const FileStamp&) override {
         return ConfirmAnswer::YesToAll;
     }
@@ -39,6 +42,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    InstallTerminationSignals();
     if (argc == 5 && std::string(argv[1]) == "--workers") {
         SetCopyWorkerCount(std::atoi(argv[2]));
         argv += 2;
@@ -60,10 +64,15 @@ int main(int argc, char** argv) {
         if (it->is_regular_file(error))
             request.items.push_back(
                 {it->path().string(), (destination / it->path().lexically_relative(source)).string()});
+    if (TerminationRequested())
+        return TerminationExitStatus();
     if (error) {
         std::fprintf(stderr, "%s: %s\n", source.c_str(), error.message().c_str());
         return 1;
     }
     YesPrompts prompts;
-    return RunFileOperation(request, prompts).aborted ? 1 : 0;
+    const bool aborted = RunFileOperation(request, prompts).aborted;
+    if (TerminationRequested())
+        return TerminationExitStatus();
+    return aborted ? 1 : 0;
 }

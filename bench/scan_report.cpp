@@ -1,5 +1,7 @@
 #include "bench/scan_report.h"
 
+#include "bench/scan_settings_folder.h"
+
 #include "core/compare/compare_host.h"
 #include "core/compare/file_row_store.h"
 #include "core/compare/folder_scan.h"
@@ -7,12 +9,11 @@
 #include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
 #include "core/system/date_text.h"
+#include "core/system/termination_signals.h"
 #include "core/system/user_locale.h"
 
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -63,6 +64,7 @@ class ToolHost : public CompareHost {
 public:
     explicit ToolHost(bool recurse) : m_bRecurse(recurse) {}
     bool IsComparing() const override { return true; }
+    bool IsClosing() const override { return TerminationRequested(); }
     bool IsRecurseChecked() const override { return m_bRecurse; }
     void ShowSourceStatus(std::string_view) override {}
     void ShowTargetStatus(std::string_view) override {}
@@ -82,26 +84,17 @@ int Usage() {
     return 2;
 }
 
-// A settings store of the tool's own in a temporary folder, removed when the run ends, so the user's
-// settings are never read or written.
+// The tool's settings store, in a folder of its own that is removed when the run ends.
 class PrivateSettingsStore {
 public:
     PrivateSettingsStore() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quendril-scan-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_folder = pattern;
-        setenv("XDG_CONFIG_HOME", m_folder.empty() ? "/nonexistent" : m_folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_folder.Path().empty() ? "/nonexistent" : m_folder.Path().c_str(), 1);
         CloseSettingsStore();
     }
-    ~PrivateSettingsStore() {
-        CloseSettingsStore();
-        std::error_code ignored;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ignored);
-    }
+    ~PrivateSettingsStore() { CloseSettingsStore(); }
 
 private:
-    std::string m_folder;
+    ScanSettingsFolder m_folder;
 };
 
 } // namespace
@@ -146,6 +139,9 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
     buffer.reserve(kFlushSize + 4096);
     DateTextFormatter dates(UserTimeLocale());
     for (int row = 0; row < rows.GetItemCount(); ++row) {
+        // A signal ends the report too (a write blocked on a full pipe returns for it).
+        if (TerminationRequested())
+            return;
         const CFileItem* item = rows.GetItemData(row);
         if (!item)
             continue;
@@ -210,13 +206,18 @@ int RunScanTool(int argc, char** argv) {
     if (operands.size() != 3)
         return Usage();
 
+    // A signal ends the scan at its next check, or a report blocked on a full pipe, and the settings folder
+    // goes as the run unwinds.
+    InstallTerminationSignals(false);
     PrivateSettingsStore store;
     WriteSetting(OptionsSettings::FilterSetting, filterSetting);
     WriteSetting(OptionsSettings::LongDates, longDates ? 1 : 0);
 
     ToolHost host(recurse);
     CompareFolderPair(host, operands[0], operands[1], operands[2]);
+    if (TerminationRequested())
+        return TerminationExitStatus();
     host.Rows().RecountTagged();
     WriteScanReport(host.Rows(), stdout);
-    return 0;
+    return TerminationRequested() ? TerminationExitStatus() : 0;
 }

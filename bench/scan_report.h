@@ -12,9 +12,11 @@ class FileRowStore;
 void AppendEscapedField(std::string& out, std::string_view text);
 
 // Writes one line per row, ten tab-separated fields (kind, direction, source folder, source name, target
-// folder, target name, source date, target date, mark, tag), then the line of the four counters.
+// folder, target name, source date, target date, mark, tag), then the line of the four counters. Stops
+// early when a termination signal has come.
 void WriteScanReport(const FileRowStore& rows, std::FILE* out);
 
 // The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER.
-// Returns the exit status: 0, or 2 after printing the usage for a usage error.
+// Returns the exit status: 0, 2 after printing the usage for a usage error, or 128 + the signal's number when
+// SIGTERM, SIGINT or SIGHUP ended the run (nothing or part of the report printed).
 int RunScanTool(int argc, char** argv);

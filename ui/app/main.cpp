@@ -1,4 +1,5 @@
 #include "core/system/open_file_limit.h"
+#include "core/system/termination_signals.h"
 #include "ui/shell/folder_compare_app.h"
 
 #include <cstdio>
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     RaiseOpenFileLimit();
-    return wxEntry(argc, argv);
+    const int status = wxEntry(argc, argv);
+    return TerminationRequested() ? TerminationExitStatus() : status;
 }

@@ -3,6 +3,7 @@
 #include "core/settings/settings_layout.h"
 #include "core/system/date_text.h"
 #include "core/system/file_time.h"
+#include "core/system/termination_signals.h"
 #include "ui/common/message_pump.h"
 #include "ui/common/program_message.h"
 #include "ui/common/shown_text.h"
@@ -61,6 +62,9 @@ wxWindow* FileOperationDialogs::DialogParent() const {
 }
 
 bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
+    // A termination signal stops the request as Cancel does, also before the window shows.
+    if (TerminationRequested())
+        return false;
     const Clock::time_point now = Clock::now();
     if (!m_pProgressWnd) {
         // A quick request never shows a window, and until one shows nothing else may run.
@@ -83,6 +87,9 @@ bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
 }
 
 int FileOperationDialogs::Ask(CQuestionDlg& dialog) {
+    // The program is ending on a signal: nobody is asked, every question is answered Cancel.
+    if (TerminationRequested())
+        return wxID_CANCEL;
     const Clock::time_point asked = Clock::now();
     const int answer = dialog.ShowModal();
     m_started += Clock::now() - asked;

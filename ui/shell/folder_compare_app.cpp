@@ -5,6 +5,7 @@
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/header_doc.h"
 #include "ui/shell/main_frame.h"
+#include "ui/shell/termination_close.h"
 #include "ui/view/header_view.h"
 
 #include <wx/cshelp.h>
@@ -29,6 +30,7 @@ bool CFolderCompareApp::OnInit() {
     m_pDocManager->CreateNewDocument();
     frame->LoadBars();
     frame->Show(true);
+    CloseMainWindowOnTerminationSignals();
     return true;
 }
 

@@ -9,9 +9,12 @@
 #include "ui/shell/folder_compare_app.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/main_toolbar.h"
+#include "ui/shell/open_dialogs.h"
 #include "ui/view/folder_browser.h"
 #include "ui/view/header_view.h"
 
+#include <glib.h>
+#include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/cshelp.h>
 #include <wx/statusbr.h>
@@ -188,6 +191,22 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     SaveBarState(*this, m_bars);
     SavePlacement();
     event.Skip();
+}
+
+void CMainFrame::CloseForSignal() {
+    if (IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(this))
+        return;
+    if (CHeaderView* view = View(); view && view->IsRunning()) {
+        Close();
+        return;
+    }
+    // A dialog answered a moment ago, a menu or help mode may still have its loop on the stack.
+    if (AnyDialogOpen() || g_main_depth() > 1)
+        return;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != this && wxDynamicCast(window, wxFrame))
+            window->Close(true);
+    Close();
 }
 
 void CMainFrame::SetPaneWidths() {

@@ -29,6 +29,11 @@ public:
     // Stores the window's placement; closing the window does it.
     void SavePlacement();
 
+    // A termination signal has come: the window closes as its close box does. A running comparison or
+    // request is stopped and the window closes once it has unwound; at rest it closes now, unless a menu
+    // or a dialog is still on the stack (then a later call does it). Safe to call again meanwhile.
+    void CloseForSignal();
+
     // Whether the frame answers the command (for toolbar buttons without a state rule).
     static bool AnswersCommand(int id);
 

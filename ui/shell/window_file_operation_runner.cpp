@@ -1,8 +1,18 @@
 #include "ui/shell/window_file_operation_runner.h"
 
+#include "core/system/termination_signals.h"
 #include "ui/fileops/file_operation_dialogs.h"
+#include "ui/shell/main_frame.h"
 
 FileOperationResult WindowFileOperationRunner::Run(const FileOperationRequest& request) {
-    FileOperationDialogs dialogs(m_pOwner.get(), request.operation);
-    return RunFileOperation(request, dialogs);
+    FileOperationResult result{.aborted = true};
+    if (!TerminationRequested()) {
+        FileOperationDialogs dialogs(m_pOwner.get(), request.operation);
+        result = RunFileOperation(request, dialogs);
+    }
+    // A termination signal stops the request as Cancel does; the window then closes as its close box
+    // does, which keeps the command from starting anything more.
+    if (auto* frame = wxDynamicCast(m_pOwner.get(), CMainFrame); frame && TerminationRequested())
+        frame->CloseForSignal();
+    return result;
 }
