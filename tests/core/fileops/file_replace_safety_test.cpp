@@ -118,52 +118,55 @@ TEST(FileReplaceSafety, AFolderSwappedForALinkIsNeverCopiedThrough) {
 // the old file, and the Trash a second link to it.
 TEST(FileReplaceSafety, AKillBetweenTheTwoStepsOfAReplaceNeverLeavesTheNameEmpty) {
     TestTree tree;
-    tree.file("s/a.txt", kNew, 0, "new");
-    tree.file("t/a.txt", kOld, 0, "old");
+    tree.file("s/killed.txt", kNew, 0, "new");
+    tree.file("t/killed.txt", kOld, 0, "old");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         SetReplaceStepHook([] { ::raise(SIGKILL); });
         ScriptedPrompts prompts;
-        RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, kQuiet | FOF_ALLOWUNDO),
-                         prompts);
+        RunFileOperation(
+            CopyRequest({{tree.path("s/killed.txt"), tree.path("t/killed.txt")}}, kQuiet | FOF_ALLOWUNDO),
+            prompts);
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the replace never reached its second step";
-    EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "old");
-    EXPECT_EQ(ReadFile(TrashFolder() + "/files/a.txt"), "old");
-    EXPECT_EQ(StatOf(tree.path("t/a.txt")).st_ino, StatOf(TrashFolder() + "/files/a.txt").st_ino);
+    EXPECT_EQ(ReadFile(tree.path("t/killed.txt")), "old");
+    EXPECT_EQ(ReadFile(TrashFolder() + "/files/killed.txt"), "old");
+    EXPECT_EQ(StatOf(tree.path("t/killed.txt")).st_ino, StatOf(TrashFolder() + "/files/killed.txt").st_ino);
 }
 
 // A disk mounted elsewhere than the home folder's keeps its replaced and deleted files in a Trash of its
 // own at its top, so that nothing is copied across disks; a bind mount stands in for the second disk.
 TEST(FileReplaceSafety, FilesOnAnotherMountGoToThatMountsOwnTrash) {
     TestTree tree;
-    tree.file("s/a.txt", kNew, 0, "new");
-    tree.file("disk/sub/a.txt", kOld, 0, "old");
-    tree.file("disk/sub/b.txt", kOld, 0, "deleted");
+    tree.file("s/mounted.txt", kNew, 0, "new");
+    tree.file("disk/sub/mounted.txt", kOld, 0, "old");
+    tree.file("disk/sub/removed.txt", kOld, 0, "deleted");
     tree.folder("mnt");
     if (::mount(tree.path("disk").c_str(), tree.path("mnt").c_str(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "cannot bind-mount here";
     ScriptedPrompts prompts;
-    EXPECT_FALSE(RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("mnt/sub/a.txt")}},
-                                              kQuiet | FOF_ALLOWUNDO),
-                                  prompts)
-                     .aborted);
     EXPECT_FALSE(
-        RunFileOperation(DeleteRequest({tree.path("mnt/sub/b.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
+        RunFileOperation(CopyRequest({{tree.path("s/mounted.txt"), tree.path("mnt/sub/mounted.txt")}},
+                                     kQuiet | FOF_ALLOWUNDO),
+                         prompts)
+            .aborted);
+    EXPECT_FALSE(
+        RunFileOperation(DeleteRequest({tree.path("mnt/sub/removed.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
             .aborted);
     ::umount2(tree.path("mnt").c_str(), MNT_DETACH);
     EXPECT_EQ(prompts.questions, std::vector<std::string>{});
     const std::string trash = tree.path("disk/.Trash-" + std::to_string(::getuid()));
-    EXPECT_EQ(ReadFile(tree.path("disk/sub/a.txt")), "new");
-    EXPECT_EQ(ReadFile(trash + "/files/a.txt"), "old");
-    EXPECT_EQ(ReadFile(trash + "/files/b.txt"), "deleted");
-    EXPECT_NE(ReadFile(trash + "/info/a.txt.trashinfo").find("\nPath=sub/a.txt\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(tree.path("disk/sub/mounted.txt")), "new");
+    EXPECT_EQ(ReadFile(trash + "/files/mounted.txt"), "old");
+    EXPECT_EQ(ReadFile(trash + "/files/removed.txt"), "deleted");
+    EXPECT_NE(ReadFile(trash + "/info/mounted.txt.trashinfo").find("\nPath=sub/mounted.txt\n"),
+              std::string::npos);
     EXPECT_EQ(StatOf(trash).st_mode & 0777, 0700u);
-    EXPECT_FALSE(std::filesystem::exists(TrashFolder() + "/files/a.txt"));
+    EXPECT_FALSE(std::filesystem::exists(TrashFolder() + "/files/mounted.txt"));
 }
 
 } // namespace
