@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -70,9 +71,15 @@ public:
     void RepaintRows() override {}
     void PumpMessages() override {}
     void ReportInsertFailed() override { std::fputs("quendril-scan: Insert Item FAILED!\n", stderr); }
+    void ReportOutOfMemory() override {
+        std::fputs("quendril-scan: List control is out of memory\n", stderr);
+        m_bOutOfMemory = true;
+    }
+    bool RanOutOfMemory() const { return m_bOutOfMemory; }
 
 private:
     bool m_bRecurse;
+    bool m_bOutOfMemory = false;
     FileRowStore m_rows;
 };
 
@@ -217,6 +224,10 @@ int RunScanTool(int argc, char** argv) {
     ToolHost host(recurse);
     CompareFolderPair(host, operands[0], operands[1], operands[2]);
     host.Rows().RecountTagged();
-    WriteScanReport(host.Rows(), stdout);
-    return 0;
+    try {
+        WriteScanReport(host.Rows(), stdout);
+    } catch (const std::bad_alloc&) {
+        host.ReportOutOfMemory();
+    }
+    return host.RanOutOfMemory() ? 1 : 0;
 }

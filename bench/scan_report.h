@@ -16,5 +16,6 @@ void AppendEscapedField(std::string& out, std::string_view text);
 void WriteScanReport(const FileRowStore& rows, std::FILE* out);
 
 // The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER.
-// Returns the exit status: 0, or 2 after printing the usage for a usage error.
+// Returns the exit status: 0; 1 when memory ran out (the rows listed until then are printed); 2 after
+// printing the usage for a usage error.
 int RunScanTool(int argc, char** argv);

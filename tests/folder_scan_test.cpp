@@ -320,15 +320,19 @@ TEST_F(FolderScanTest, PumpsOncePerFolderPairAndEveryFifthFile) {
     EXPECT_EQ(host.repaints, 1);
 }
 
-TEST(FolderScanLimits, RefusedRowIsReportedAndTheScanGoesOn) {
+TEST(FolderScanLimits, RefusedRowIsReportedOnceAndEndsTheComparison) {
+    FreshSettingsStore store;
     TestTree source;
-    for (const char* name : {"a", "b", "c", "d"})
+    for (const char* name : {"a", "b", "c", "d", "sub/e"})
         source.file(name, kNoon);
     ScanTestHost host(2);
+    host.recurse = true;
     CompareFolderPair(host, source.root(), "", "*.*");
     EXPECT_EQ(host.rows.GetItemCount(), 2);
-    EXPECT_EQ(host.insertFailures, 2);
-    EXPECT_EQ(host.rows.m_nSourceFiles, 2) << "a refused row raises no counter";
+    EXPECT_EQ(host.insertFailures, 1);
+    EXPECT_EQ(host.outOfMemory, 0);
+    EXPECT_EQ(host.rows.m_nSourceFiles, 1) << "a refused row raises no counter";
+    EXPECT_EQ(host.sourceStatus.size(), 1u) << "no later folder pair was entered";
 }
 
 } // namespace
