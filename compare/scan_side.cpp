@@ -32,18 +32,18 @@ void ScanSide::Leave() {
         --m_nMissing;
         return;
     }
-    *m_onPath.back() = false;
-    m_onPath.pop_back();
+    *m_open.back().pathDepth = m_open.back().outerDepth;
+    m_open.pop_back();
     m_chain.Leave();
 }
 
 bool ScanSide::MarkEntered(bool link) {
-    auto [entry, added] = m_entered.try_emplace(m_chain.Identity(), true);
-    if (!added) {
-        if (link || entry->second)
-            return false;
-        entry->second = true;
-    }
-    m_onPath.push_back(&entry->second);
+    const std::size_t depth = m_open.size() + 1;
+    const std::size_t deepestLink = link ? depth : m_open.empty() ? 0 : m_open.back().deepestLink;
+    auto [entry, added] = m_entered.try_emplace(m_chain.Identity(), 0);
+    if (!added && (link || (entry->second != 0 && deepestLink <= entry->second)))
+        return false;
+    m_open.push_back({&entry->second, entry->second, deepestLink});
+    entry->second = depth;
     return true;
 }

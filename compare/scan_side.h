@@ -11,9 +11,10 @@
 // One side of a comparison's walk: the folder text of the folder pair being compared, the open folders
 // that lead to it, and every folder entered so far. A folder reached through a symbolic link is entered
 // only when it has not been entered on this side before, by any path, so every folder is entered at most
-// once through links; one reached without a link is entered unless it is on the current path already (a
-// mount of one of its own parents). Below a folder that is not entered or cannot be opened, nothing is
-// opened on this side. An empty folder text is a side that is empty at every depth.
+// once through links. One reached without a link is entered as well, unless it is on the current path
+// with no link in between: that is a folder mounted inside itself, whose walk would never end. Below a
+// folder that is not entered or cannot be opened, nothing is opened on this side. An empty folder text is
+// a side that is empty at every depth.
 class ScanSide {
 public:
     explicit ScanSide(const std::string& topFolder);
@@ -38,12 +39,19 @@ private:
     // Records the deepest folder of the chain as entered; false when it must not be entered.
     bool MarkEntered(bool link);
 
+    // An open level of the walk. Depths count from 1 for the top folder; 0 stands for none.
+    struct OpenLevel {
+        std::size_t* pathDepth;  // the folder's entry in m_entered
+        std::size_t outerDepth;  // where the folder was on the path before this level entered it again
+        std::size_t deepestLink; // the deepest level down to this one that was entered through a link
+    };
+
     bool m_bPresent;
     std::string m_folder;
     std::vector<std::size_t> m_parentLengths; // the folder text's length at each level above
     std::size_t m_nMissing = 0;               // levels at the bottom that are not open
     FolderChain m_chain;
-    // Every folder entered on this side, and whether it is on the current path.
-    std::unordered_map<FolderIdentity, bool, FolderIdentityHash> m_entered;
-    std::vector<bool*> m_onPath; // the flags of the open levels
+    // Every folder entered on this side, with its depth on the current path (0: not on it).
+    std::unordered_map<FolderIdentity, std::size_t, FolderIdentityHash> m_entered;
+    std::vector<OpenLevel> m_open;
 };
