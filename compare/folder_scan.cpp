@@ -416,8 +416,11 @@ void FolderScan::Run() {
         PairInProgress& parent = m_pairs.back();
         if (parent.next == parent.subFolders.size()) {
             m_pairs.pop_back();
-            m_source.Leave();
-            m_target.Leave();
+            // Back up to the parent pair, unless this was the top folder pair.
+            if (!m_pairs.empty()) {
+                m_source.Leave();
+                m_target.Leave();
+            }
             continue;
         }
         // A sub-folder that one side lacks is looked for under the other side's name.
