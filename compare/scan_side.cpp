@@ -13,7 +13,7 @@ void ScanSide::Enter(const std::string& name, bool link, const FolderIdentity& t
     m_parentLengths.push_back(m_folder.size());
     AppendBackslash(m_folder);
     m_folder += name;
-    if (m_nMissing > 0 || (link && m_entered.contains(target)) || !m_chain.Enter(name)) {
+    if (m_nMissing > 0 || (link && m_entered.Contains(target)) || !m_chain.Enter(name)) {
         ++m_nMissing;
         return;
     }
@@ -32,18 +32,23 @@ void ScanSide::Leave() {
         --m_nMissing;
         return;
     }
-    *m_open.back().pathDepth = m_open.back().outerDepth;
     m_open.pop_back();
     m_chain.Leave();
 }
 
 bool ScanSide::MarkEntered(bool link) {
-    const std::size_t depth = m_open.size() + 1;
-    const std::size_t deepestLink = link ? depth : m_open.empty() ? 0 : m_open.back().deepestLink;
-    auto [entry, added] = m_entered.try_emplace(m_chain.Identity(), 0);
-    if (!added && (link || (entry->second != 0 && deepestLink <= entry->second)))
-        return false;
-    m_open.push_back({&entry->second, entry->second, deepestLink});
-    entry->second = depth;
+    const FolderIdentity& identity = m_chain.Identity();
+    if (!m_entered.Insert(identity)) {
+        if (link)
+            return false;
+        // Met again on the current path below its last link (or with no link at all): mounted inside itself.
+        for (auto level = m_open.rbegin(); level != m_open.rend(); ++level) {
+            if (level->identity == identity)
+                return false;
+            if (level->link)
+                break;
+        }
+    }
+    m_open.push_back({identity, link});
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include "platform/directory_search.h"
 #include "platform/folder_chain.h"
+#include "platform/folder_identity_set.h"
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // One side of a comparison's walk: the folder text of the folder pair being compared, the open folders
@@ -39,11 +39,9 @@ private:
     // Records the deepest folder of the chain as entered; false when it must not be entered.
     bool MarkEntered(bool link);
 
-    // An open level of the walk. Depths count from 1 for the top folder; 0 stands for none.
     struct OpenLevel {
-        std::size_t* pathDepth;  // the folder's entry in m_entered
-        std::size_t outerDepth;  // where the folder was on the path before this level entered it again
-        std::size_t deepestLink; // the deepest level down to this one that was entered through a link
+        FolderIdentity identity;
+        bool link; // entered through a symbolic link
     };
 
     bool m_bPresent;
@@ -51,7 +49,6 @@ private:
     std::vector<std::size_t> m_parentLengths; // the folder text's length at each level above
     std::size_t m_nMissing = 0;               // levels at the bottom that are not open
     FolderChain m_chain;
-    // Every folder entered on this side, with its depth on the current path (0: not on it).
-    std::unordered_map<FolderIdentity, std::size_t, FolderIdentityHash> m_entered;
+    FolderIdentitySet m_entered; // every folder entered on this side
     std::vector<OpenLevel> m_open;
 };

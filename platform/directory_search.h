@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <ctime>
 #include <dirent.h>
 #include <string>
@@ -12,13 +11,6 @@ struct FolderIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     bool operator==(const FolderIdentity&) const = default;
-};
-
-struct FolderIdentityHash {
-    std::size_t operator()(const FolderIdentity& id) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(id.inode) * 0x9E3779B97F4A7C15ull) ^
-                                        static_cast<std::uint64_t>(id.device));
-    }
 };
 
 // The entries of one open folder, read once (one getdents stream) and searched by pattern as often as

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -267,6 +268,29 @@ TEST_F(DeepTreeTest, FewFileHandlesNeverChangeWhatIsListed) {
         ASSERT_EQ(status, 0) << spare << " spare handles";
         EXPECT_EQ(rows, Joined(Expected())) << spare << " spare handles";
     }
+}
+
+TEST_F(FolderScanTest, FolderThatCanBePassedButNotReadStillLeadsToItsSubFolders) {
+    host.recurse = true;
+    for (TestTree* tree : {&source, &target}) {
+        tree->file("locked/inner/x.txt", kNoon);
+        chmod(tree->root().c_str(), 0755);
+    }
+    chmod(source.path("locked").c_str(), 0111);
+    int status = 0;
+    std::string rows = RunInChild(
+        [&] {
+            // Permission bits do not stop root.
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                std::_Exit(kCannotSetUp);
+            return Joined(Scan());
+        },
+        status);
+    if (status == kCannotSetUp)
+        GTEST_SKIP() << "cannot become another user";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(rows, "folder S/locked/inner: T/locked/inner: 1  0\n"
+                    "pair S/locked/inner:x.txt T/locked/inner:x.txt 0 = 0\n");
 }
 
 TEST_F(FolderScanTest, OnlyFilesAndFoldersAreListed) {
