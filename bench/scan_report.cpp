@@ -14,6 +14,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
 
 namespace {
 
@@ -72,9 +75,15 @@ public:
     void RepaintRows() override {}
     void PumpMessages() override {}
     void ReportInsertFailed() override { std::fputs("quendril-scan: Insert Item FAILED!\n", stderr); }
+    void ReportOutOfMemory() override {
+        std::fputs("quendril-scan: List control is out of memory\n", stderr);
+        m_bOutOfMemory = true;
+    }
+    bool RanOutOfMemory() const { return m_bOutOfMemory; }
 
 private:
     bool m_bRecurse;
+    bool m_bOutOfMemory = false;
     FileRowStore m_rows;
 };
 
@@ -218,6 +227,12 @@ int RunScanTool(int argc, char** argv) {
     if (TerminationRequested())
         return TerminationExitStatus();
     host.Rows().RecountTagged();
-    WriteScanReport(host.Rows(), stdout);
-    return TerminationRequested() ? TerminationExitStatus() : 0;
+    try {
+        WriteScanReport(host.Rows(), stdout);
+    } catch (const std::bad_alloc&) {
+        host.ReportOutOfMemory();
+    }
+    if (TerminationRequested())
+        return TerminationExitStatus();
+    return host.RanOutOfMemory() ? 1 : 0;
 }

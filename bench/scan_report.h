@@ -17,6 +17,7 @@ void AppendEscapedField(std::string& out, std::string_view text);
 void WriteScanReport(const FileRowStore& rows, std::FILE* out);
 
 // The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER.
-// Returns the exit status: 0, 2 after printing the usage for a usage error, or 128 + the signal's number when
-// SIGTERM, SIGINT or SIGHUP ended the run (nothing or part of the report printed).
+// Returns the exit status: 0; 1 when memory ran out (the rows listed until then are printed); 2 after
+// printing the usage for a usage error; 128 + the signal's number when SIGTERM, SIGINT or SIGHUP ended the
+// run (nothing or part of the report printed).
 int RunScanTool(int argc, char** argv);

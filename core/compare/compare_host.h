@@ -25,6 +25,9 @@ public:
     virtual void RepaintRows() = 0;
     // Dispatches pending window messages and runs idle processing.
     virtual void PumpMessages() = 0;
-    // Shows "Insert Item FAILED!" and returns when the user has closed it.
+    // Shows "Insert Item FAILED!" and returns when the user has closed it: the list takes no more rows.
     virtual void ReportInsertFailed() = 0;
+    // Shows "List control is out of memory" and returns when the user has closed it: memory ran out during
+    // the comparison, which has ended.
+    virtual void ReportOutOfMemory() = 0;
 };

@@ -8,7 +8,7 @@
 
 int FileRowStore::InsertRow() {
     try {
-        if (m_nRows >= m_nMaxRows)
+        if (IsFull())
             return -1;
         if (m_nRows % kRowsPerChunk == 0 &&
             static_cast<std::size_t>(m_nRows / kRowsPerChunk) == m_chunks.size())

@@ -43,9 +43,11 @@ public:
 
     int GetItemCount() const { return m_nRows; }
 
-    // Appends an empty row (no record, state 0, no mark); returns its index, or -1 when the store
-    // cannot grow.
+    // Appends an empty row (no record, state 0, no mark); returns its index, or -1 when the store is full
+    // or memory runs out.
     int InsertRow();
+    // Whether the store holds as many rows as it accepts.
+    bool IsFull() const { return m_nRows >= m_nMaxRows; }
 
     // Records and texts live until DeleteAllFileItems. These return nullptr / empty texts when memory
     // runs out.

@@ -3,6 +3,7 @@
 #include "core/compare/compare_host.h"
 #include "core/compare/file_row_store.h"
 #include "core/compare/filter_patterns.h"
+#include "core/compare/scan_side.h"
 #include "core/settings/registry_key.h"
 #include "core/settings/settings_layout.h"
 #include "core/system/directory_search.h"
@@ -15,15 +16,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
 // Files accepted into entry lists since the program started; paces the message pump.
 std::uint64_t g_nAcceptedFiles = 0;
-
-// How many levels of each side keep their folder open during the walk below them.
-constexpr std::size_t kMaxOpenDepth = 128;
 
 bool IsDotName(const std::string& name) {
     return name[0] == '.';
@@ -126,73 +126,95 @@ private:
 };
 
 // Walks the merge of two name-ordered lists: both(i, j) for equal names, sourceOnly(i), targetOnly(j).
+// Each returns false to end the walk.
 template <typename Both, typename SourceOnly, typename TargetOnly>
 void MergeByName(const SortedNames& source, const SortedNames& target, Both both, SourceOnly sourceOnly,
                  TargetOnly targetOnly) {
     const auto& left = source.Items();
     const auto& right = target.Items();
     std::size_t i = 0, j = 0;
-    while (i < left.size() || j < right.size()) {
+    bool going = true;
+    while (going && (i < left.size() || j < right.size())) {
         if (i < left.size() && j < right.size()) {
             int order = CompareKeys(source.Key(left[i]), target.Key(right[j]));
             if (order == 0)
-                both(i++, j++);
+                going = both(i++, j++);
             else if (order < 0)
-                sourceOnly(i++);
+                going = sourceOnly(i++);
             else
-                targetOnly(j++);
+                going = targetOnly(j++);
         } else if (i < left.size()) {
-            sourceOnly(i++);
+            going = sourceOnly(i++);
         } else {
-            targetOnly(j++);
+            going = targetOnly(j++);
         }
     }
 }
 
+// A sub-folder as one side's listing has it; an empty name where that side has no such sub-folder.
+struct SubFolder {
+    std::string name;
+    bool link = false;
+    FolderIdentity target;
+};
+
 struct SubFolderPair {
-    std::string sourceName;
-    std::string targetName;
+    SubFolder source;
+    SubFolder target;
+};
+
+// A folder pair whose sub-folder pairs are being visited, in order.
+struct PairInProgress {
+    std::vector<SubFolderPair> subFolders;
+    std::size_t next = 0;
 };
 
 class FolderScan {
 public:
-    FolderScan(CompareHost& host, const std::string& filter)
+    FolderScan(CompareHost& host, const std::string& filter, const std::string& sourceFolder,
+               const std::string& targetFolder)
         : m_host(host), m_rows(host.Rows()), m_names(UserCollationLocale()),
-          m_patterns(SplitFilterPatterns(filter)) {}
+          m_patterns(SplitFilterPatterns(filter)), m_source(sourceFolder), m_target(targetFolder) {
+        m_source.Chain().SetPartner(&m_target.Chain());
+        m_target.Chain().SetPartner(&m_source.Chain());
+    }
 
-    // The parents, when given, are the open listings of the folders one level up, and the names are the
-    // folders' names inside them.
-    void ComparePair(const std::string& sourceFolder, const std::string& targetFolder,
-                     const FolderListing* sourceParent = nullptr, const std::string& sourceName = {},
-                     const FolderListing* targetParent = nullptr, const std::string& targetName = {});
+    // Compares the top folder pair and, depth first, every sub-folder pair below it. Throws std::bad_alloc
+    // when memory runs out.
+    void Run();
 
 private:
     // Pumps messages; false when the window is going away and the scan must unwind.
     bool Pump() {
         m_host.PumpMessages();
         if (m_host.IsClosing())
-            m_bAbandoned = true;
-        return !m_bAbandoned;
+            m_bStopped = true;
+        return !m_bStopped;
     }
 
+    // Lists the rows of the folder pair the two sides are in; with "Recurse sub-folders", starts the visit
+    // of its sub-folder pairs and returns true.
+    bool ComparePair();
     bool ListFiles(std::optional<FolderListing>& listing, SortedNames& names, const SortedNames* donor);
-    void ListSubFolders(std::optional<FolderListing>& listing, const std::vector<FolderIdentity>& path,
-                        SortedNames& names, const SortedNames* donor);
-    void AppendRow(const FolderTexts& folders, const std::string* sourceName, FileTimeValue sourceValue,
+    void ListSubFolders(std::optional<FolderListing>& listing, SortedNames& names, const SortedNames* donor);
+    bool AppendRow(const FolderTexts& folders, const std::string* sourceName, FileTimeValue sourceValue,
                    const std::string* targetName, FileTimeValue targetValue);
-    void AppendHeaderRow(const FolderTexts& folders, std::int32_t direction);
+    bool AppendHeaderRow(const FolderTexts& folders, std::int32_t direction);
+    // Appends a row for the record; -1, with the comparison stopped, when the list takes no more rows.
+    int InsertRow(CFileItem* item);
 
     CompareHost& m_host;
     FileRowStore& m_rows;
     NameOrder m_names;
     FileTimeConverter m_times;
     std::vector<std::string> m_patterns;
-    std::vector<FolderIdentity> m_sourcePath;
-    std::vector<FolderIdentity> m_targetPath;
+    ScanSide m_source;
+    ScanSide m_target;
+    std::vector<PairInProgress> m_pairs;
     SortedNames m_sourceNames;
     SortedNames m_targetNames;
     bool m_bLongDates = false;
-    bool m_bAbandoned = false;
+    bool m_bStopped = false;
 };
 
 bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& names,
@@ -217,8 +239,7 @@ bool FolderScan::ListFiles(std::optional<FolderListing>& listing, SortedNames& n
     return true;
 }
 
-void FolderScan::ListSubFolders(std::optional<FolderListing>& listing,
-                                const std::vector<FolderIdentity>& path, SortedNames& names,
+void FolderScan::ListSubFolders(std::optional<FolderListing>& listing, SortedNames& names,
                                 const SortedNames* donor) {
     if (!listing) {
         names.Reset(0);
@@ -228,38 +249,46 @@ void FolderScan::ListSubFolders(std::optional<FolderListing>& listing,
     names.Reset(entries.size());
     for (std::uint32_t index = 0; index < entries.size(); ++index) {
         FolderListing::Entry& entry = entries[index];
-        if (IsDotName(entry.name) || listing->Classify(entry) != FolderListing::Kind::Folder)
-            continue;
-        if (entry.isLink && std::find(path.begin(), path.end(), entry.target) != path.end())
-            continue;
-        names.Add(m_names, entry.name, index, 0, donor);
+        if (!IsDotName(entry.name) && listing->Classify(entry) == FolderListing::Kind::Folder)
+            names.Add(m_names, entry.name, index, 0, donor);
     }
     names.Sort(entries);
 }
 
-void FolderScan::AppendHeaderRow(const FolderTexts& folders, std::int32_t direction) {
-    CFileItem* item = m_rows.NewFileItem(folders, {}, {}, direction);
-    int row = item ? m_rows.InsertRow() : -1;
-    if (row < 0) {
-        m_host.ReportInsertFailed();
-        return;
+int FolderScan::InsertRow(CFileItem* item) {
+    // A record or texts that found no room, or a row store that could not grow, is memory run out.
+    if (!item)
+        throw std::bad_alloc();
+    int row = m_rows.InsertRow();
+    if (row >= 0) {
+        m_rows.SetItemData(row, item);
+        return row;
     }
-    m_rows.SetItemData(row, item);
-    item->m_bFolderRow = 1;
+    if (!m_rows.IsFull())
+        throw std::bad_alloc();
+    // Nothing more can be listed: the message is shown once and the comparison ends here.
+    m_host.ReportInsertFailed();
+    m_bStopped = true;
+    return -1;
 }
 
-void FolderScan::AppendRow(const FolderTexts& folders, const std::string* sourceName,
+bool FolderScan::AppendHeaderRow(const FolderTexts& folders, std::int32_t direction) {
+    CFileItem* item = m_rows.NewFileItem(folders, {}, {}, direction);
+    if (InsertRow(item) < 0)
+        return false;
+    item->m_bFolderRow = 1;
+    return true;
+}
+
+bool FolderScan::AppendRow(const FolderTexts& folders, const std::string* sourceName,
                            FileTimeValue sourceValue, const std::string* targetName,
                            FileTimeValue targetValue) {
     std::int32_t direction = !sourceName ? DIR_TO_SOURCE : !targetName ? DIR_TO_TARGET : DIR_NONE;
     CFileItem* item = m_rows.NewFileItem(folders, sourceName ? *sourceName : std::string_view(),
                                          targetName ? *targetName : std::string_view(), direction);
-    int row = item ? m_rows.InsertRow() : -1;
-    if (row < 0) {
-        m_host.ReportInsertFailed();
-        return;
-    }
-    m_rows.SetItemData(row, item);
+    int row = InsertRow(item);
+    if (row < 0)
+        return false;
     item->m_bLongDates = m_bLongDates ? 1 : 0;
     if (sourceName) {
         item->m_strSourceDate.value = sourceValue;
@@ -272,55 +301,57 @@ void FolderScan::AppendRow(const FolderTexts& folders, const std::string* source
     if (sourceName && targetName) {
         if (sourceValue == targetValue) {
             m_rows.SetMarkText(row, "=");
-            return;
+            return true;
         }
         m_rows.SetMarkText(row, sourceValue < targetValue ? "<" : ">");
         item->m_nDirection = sourceValue < targetValue ? DIR_TO_SOURCE : DIR_TO_TARGET;
     }
     m_rows.SetTagMark(row, TAG_ON);
+    return true;
 }
 
-void FolderScan::ComparePair(const std::string& sourceFolder, const std::string& targetFolder,
-                             const FolderListing* sourceParent, const std::string& sourceName,
-                             const FolderListing* targetParent, const std::string& targetName) {
+bool FolderScan::ComparePair() {
     std::uint32_t filterSetting;
     bool recurse;
     {
         CRegistryKey options(SettingsKeys::Options);
         filterSetting = options.ReadDword(OptionsSettings::FilterSetting.name);
-        if (!m_host.IsComparing() || m_host.IsClosing())
-            return;
+        // After Stop Compare no further folder pair is listed.
+        if (!m_host.IsComparing() || m_host.IsClosing()) {
+            m_bStopped = true;
+            return false;
+        }
         recurse = m_host.IsRecurseChecked();
         options.WriteDword(OptionsSettings::Recurse.name, recurse ? 1 : 0);
         m_bLongDates = options.ReadDword(OptionsSettings::LongDates.name) != 0;
     }
     if (!Pump())
-        return;
+        return false;
 
     std::optional<FolderListing> source, target;
-    if (!sourceFolder.empty())
-        source.emplace(sourceFolder, sourceParent, sourceName);
-    if (!targetFolder.empty())
-        target.emplace(targetFolder, targetParent, targetName);
+    if (m_source.IsPresent())
+        source.emplace(m_source.IsOpen() ? m_source.Handle() : -1);
+    if (m_target.IsPresent())
+        target.emplace(m_target.IsOpen() ? m_target.Handle() : -1);
     m_sourceNames.Reset(0);
     m_targetNames.Reset(0);
     if (source && !ListFiles(source, m_sourceNames, nullptr))
-        return;
+        return false;
     // Most target names are the source's names: the target side borrows their keys.
     if (source && target)
         m_sourceNames.IndexNames(source->Entries());
     if (target && !ListFiles(target, m_targetNames, source ? &m_sourceNames : nullptr))
-        return;
+        return false;
 
-    m_host.ShowSourceStatus(sourceFolder);
-    m_host.ShowTargetStatus(targetFolder);
+    m_host.ShowSourceStatus(m_source.Folder());
+    m_host.ShowTargetStatus(m_target.Folder());
 
     bool sourceHasFiles = !m_sourceNames.Items().empty();
     bool targetHasFiles = !m_targetNames.Items().empty();
     if (sourceHasFiles || targetHasFiles) {
-        FolderTexts folders = m_rows.AddFolderTexts(sourceFolder, targetFolder);
-        if (recurse)
-            AppendHeaderRow(folders, sourceHasFiles ? DIR_TO_TARGET : DIR_TO_SOURCE);
+        FolderTexts folders = m_rows.AddFolderTexts(m_source.Folder(), m_target.Folder());
+        if (recurse && !AppendHeaderRow(folders, sourceHasFiles ? DIR_TO_TARGET : DIR_TO_SOURCE))
+            return false;
         bool listPairs = filterSetting == FILTER_ALL || filterSetting == FILTER_MATCHING;
         bool listSingles = filterSetting == FILTER_ALL || filterSetting == FILTER_UNMATCHED;
         static const std::vector<FolderListing::Entry> kNoEntries;
@@ -331,92 +362,95 @@ void FolderScan::ComparePair(const std::string& sourceFolder, const std::string&
         MergeByName(
             m_sourceNames, m_targetNames,
             [&](std::size_t i, std::size_t j) {
-                if (listPairs)
-                    AppendRow(folders, &sourceEntries[left[i].entry].name, left[i].value,
-                              &targetEntries[right[j].entry].name, right[j].value);
+                return !listPairs || AppendRow(folders, &sourceEntries[left[i].entry].name, left[i].value,
+                                               &targetEntries[right[j].entry].name, right[j].value);
             },
             [&](std::size_t i) {
-                if (listSingles)
-                    AppendRow(folders, &sourceEntries[left[i].entry].name, left[i].value, nullptr, 0);
+                return !listSingles ||
+                       AppendRow(folders, &sourceEntries[left[i].entry].name, left[i].value, nullptr, 0);
             },
             [&](std::size_t j) {
-                if (listSingles)
-                    AppendRow(folders, nullptr, 0, &targetEntries[right[j].entry].name, right[j].value);
+                return !listSingles ||
+                       AppendRow(folders, nullptr, 0, &targetEntries[right[j].entry].name, right[j].value);
             });
+        if (m_bStopped)
+            return false;
     }
     m_host.RepaintRows();
     if (!recurse)
-        return;
+        return false;
 
-    // The folders on the current path of each side, for recognising links that lead back up.
-    bool sourceOnPath = source && source->IsOpen();
-    bool targetOnPath = target && target->IsOpen();
-    if (sourceOnPath)
-        m_sourcePath.push_back(source->Identity());
-    if (targetOnPath)
-        m_targetPath.push_back(target->Identity());
-    ListSubFolders(source, m_sourcePath, m_sourceNames, nullptr);
+    ListSubFolders(source, m_sourceNames, nullptr);
     if (source && target)
         m_sourceNames.IndexNames(source->Entries());
-    ListSubFolders(target, m_targetPath, m_targetNames, source ? &m_sourceNames : nullptr);
-    std::vector<SubFolderPair> subFolders;
-    {
-        auto name = [](std::optional<FolderListing>& listing, const SortedNames::Item& item) {
-            return listing->Entries()[item.entry].name;
-        };
-        const auto& left = m_sourceNames.Items();
-        const auto& right = m_targetNames.Items();
-        MergeByName(
-            m_sourceNames, m_targetNames,
-            [&](std::size_t i, std::size_t j) {
-                subFolders.push_back({name(source, left[i]), name(target, right[j])});
-            },
-            [&](std::size_t i) {
-                subFolders.push_back({name(source, left[i]), {}});
-            },
-            [&](std::size_t j) {
-                subFolders.push_back({{}, name(target, right[j])});
-            });
-    }
-    // Each level keeps its folders open so that the sub-folders open by name; past a depth that could
-    // run out of file handles, they open by path.
-    bool holdFolders = m_sourcePath.size() + m_targetPath.size() < 2 * kMaxOpenDepth;
-    for (std::optional<FolderListing>* listing : {&source, &target}) {
-        if (*listing && holdFolders)
-            (*listing)->DropEntries();
-        else
-            listing->reset();
-    }
+    ListSubFolders(target, m_targetNames, source ? &m_sourceNames : nullptr);
+    PairInProgress pair;
+    auto subFolder = [](std::optional<FolderListing>& listing, const SortedNames::Item& item) {
+        const FolderListing::Entry& entry = listing->Entries()[item.entry];
+        return SubFolder{entry.name, entry.isLink, entry.target};
+    };
+    const auto& left = m_sourceNames.Items();
+    const auto& right = m_targetNames.Items();
+    MergeByName(
+        m_sourceNames, m_targetNames,
+        [&](std::size_t i, std::size_t j) {
+            pair.subFolders.push_back({subFolder(source, left[i]), subFolder(target, right[j])});
+            return true;
+        },
+        [&](std::size_t i) {
+            pair.subFolders.push_back({subFolder(source, left[i]), {}});
+            return true;
+        },
+        [&](std::size_t j) {
+            pair.subFolders.push_back({{}, subFolder(target, right[j])});
+            return true;
+        });
+    m_pairs.push_back(std::move(pair));
+    return true;
+}
 
-    for (const SubFolderPair& pair : subFolders) {
-        std::string newSource, newTarget;
-        if (!sourceFolder.empty()) {
-            newSource = sourceFolder;
-            AppendBackslash(newSource);
-            newSource += pair.sourceName.empty() ? pair.targetName : pair.sourceName;
+void FolderScan::Run() {
+    if (!ComparePair())
+        return;
+    while (!m_pairs.empty() && !m_bStopped) {
+        PairInProgress& parent = m_pairs.back();
+        if (parent.next == parent.subFolders.size()) {
+            m_pairs.pop_back();
+            // Back up to the parent pair, unless this was the top folder pair.
+            if (!m_pairs.empty()) {
+                m_source.Leave();
+                m_target.Leave();
+            }
+            continue;
         }
-        if (!targetFolder.empty()) {
-            newTarget = targetFolder;
-            AppendBackslash(newTarget);
-            newTarget += pair.targetName.empty() ? pair.sourceName : pair.targetName;
+        // A sub-folder that one side lacks is looked for under the other side's name.
+        const SubFolderPair& pair = parent.subFolders[parent.next++];
+        const SubFolder& source = pair.source.name.empty() ? pair.target : pair.source;
+        const SubFolder& target = pair.target.name.empty() ? pair.source : pair.target;
+        m_source.Enter(source.name, !pair.source.name.empty() && source.link, source.target);
+        m_target.Enter(target.name, !pair.target.name.empty() && target.link, target.target);
+        // A pair of which neither side could be entered lists nothing.
+        if (!(m_source.IsOpen() || m_target.IsOpen()) || !ComparePair()) {
+            m_source.Leave();
+            m_target.Leave();
         }
-        const std::string& sourceChild = pair.sourceName.empty() ? pair.targetName : pair.sourceName;
-        const std::string& targetChild = pair.targetName.empty() ? pair.sourceName : pair.targetName;
-        ComparePair(newSource, newTarget, source ? &*source : nullptr, sourceChild,
-                    target ? &*target : nullptr, targetChild);
-        if (m_bAbandoned)
-            break;
     }
-    if (sourceOnPath)
-        m_sourcePath.pop_back();
-    if (targetOnPath)
-        m_targetPath.pop_back();
 }
 
 } // namespace
 
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
                        const std::string& filter) {
-    FolderScan scan(host, filter);
-    scan.ComparePair(sourceFolder, targetFolder);
+    bool outOfMemory = false;
+    try {
+        FolderScan scan(host, filter, sourceFolder, targetFolder);
+        scan.Run();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    } catch (const std::length_error&) {
+        outOfMemory = true;
+    }
+    // Reported once the scan's own memory is given back, so that the message has room to show.
+    if (outOfMemory)
+        host.ReportOutOfMemory();
 }

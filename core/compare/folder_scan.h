@@ -10,8 +10,11 @@ class CompareHost;
 // depth first, each folder's rows before its sub-folders'. The caller has cleared the rows, zeroed the
 // counters and set the comparing flag.
 //
-// An empty folder text means that side is empty at every depth. A folder reached through a symbolic link
-// is followed unless it leads back to a folder already on the current path. An entry whose stat fails and
-// a folder that cannot be read are skipped silently.
+// An empty folder text means that side is empty at every depth. Only regular files, folders and links to
+// them are listed. A link to a folder is followed only when that folder was not entered on its side yet
+// (ScanSide has the rule). An entry whose stat fails and a folder that cannot be read are skipped silently.
+// The comparison ends early, with the rows listed so far, after Stop Compare, when the window goes away,
+// when the list takes no more rows ("Insert Item FAILED!") and when memory runs out ("List control is out
+// of memory"); each message is shown once.
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
                        const std::string& filter);

@@ -50,7 +50,8 @@ using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // One use of a kept statement; resetting it at the end releases its read of the file, unless a transaction
-// holds that.
+// holds that. A binding that SQLite refuses (a value too big for it, no memory) leaves that parameter NULL:
+// the statement then does not run, and Step answers the binding's result.
 class StatementUse {
 public:
     explicit StatementUse(const Statement& statement) : m_statement(statement.get()) {}
@@ -58,18 +59,18 @@ public:
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-    void Bind(int index, std::int64_t value) { sqlite3_bind_int64(m_statement, index, value); }
+    void Bind(int index, std::int64_t value) { Checked(sqlite3_bind_int64(m_statement, index, value)); }
     void BindText(int index, std::string_view text) {
-        sqlite3_bind_text(m_statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
-                          SQLITE_STATIC);
+        Checked(sqlite3_bind_text(m_statement, index, text.empty() ? "" : text.data(),
+                                  static_cast<int>(text.size()), SQLITE_STATIC));
     }
     // Never binds NULL, not even for an empty text.
     void BindBlob(int index, std::string_view bytes) {
-        sqlite3_bind_blob(m_statement, index, bytes.empty() ? "" : bytes.data(),
-                          static_cast<int>(bytes.size()), SQLITE_STATIC);
+        Checked(sqlite3_bind_blob(m_statement, index, bytes.empty() ? "" : bytes.data(),
+                                  static_cast<int>(bytes.size()), SQLITE_STATIC));
     }
-    void BindNull(int index) { sqlite3_bind_null(m_statement, index); }
-    int Step() { return sqlite3_step(m_statement); }
+    void BindNull(int index) { Checked(sqlite3_bind_null(m_statement, index)); }
+    int Step() { return m_bindResult != SQLITE_OK ? m_bindResult : sqlite3_step(m_statement); }
     std::int64_t Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     std::string_view Blob(int column) const {
@@ -79,7 +80,13 @@ public:
     }
 
 private:
+    void Checked(int rc) {
+        if (m_bindResult == SQLITE_OK)
+            m_bindResult = rc;
+    }
+
     sqlite3_stmt* m_statement;
+    int m_bindResult = SQLITE_OK;
 };
 
 bool IsCorruption(int rc) {

@@ -18,6 +18,7 @@ public:
     int pumps = 0;
     int repaints = 0;
     int insertFailures = 0;
+    int outOfMemory = 0;
     std::vector<std::string> sourceStatus;
     std::function<void(ScanTestHost&)> onPump;
     FileRowStore rows;
@@ -37,4 +38,5 @@ public:
             onPump(*this);
     }
     void ReportInsertFailed() override { ++insertFailures; }
+    void ReportOutOfMemory() override { ++outOfMemory; }
 };

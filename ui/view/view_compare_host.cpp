@@ -44,3 +44,7 @@ void ViewCompareHost::PumpMessages() {
 void ViewCompareHost::ReportInsertFailed() {
     ShowProgramMessage("Insert Item FAILED!", m_view.GetFrame());
 }
+
+void ViewCompareHost::ReportOutOfMemory() {
+    ShowProgramMessage("List control is out of memory", m_view.GetFrame());
+}

@@ -21,6 +21,7 @@ public:
     void RepaintRows() override;
     void PumpMessages() override;
     void ReportInsertFailed() override;
+    void ReportOutOfMemory() override;
 
 private:
     CHeaderView& m_view;

@@ -1,62 +1,10 @@
-#include "core/compare/folder_scan.h"
-#include "core/settings/settings_layout.h"
-#include "tests/support/fresh_settings_store.h"
-#include "tests/support/scan_test_host.h"
-#include "tests/support/test_tree.h"
+#include "tests/support/folder_scan_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 namespace {
-
-constexpr std::time_t kNoon = 1700000000; // 2023-11-14, a time with no daylight-saving change near it
-
-class FolderScanTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        WriteSetting(OptionsSettings::FilterSetting, 0);
-        WriteSetting(OptionsSettings::LongDates, 0);
-    }
-
-    // One line per row: kind, source folder and name, target folder and name (folders relative to the
-    // tree roots, "S" and "T" standing for them), direction, mark, tag.
-    std::vector<std::string> Scan(const std::string& filter = "*.*") {
-        host.rows.DeleteAllFileItems();
-        CompareFolderPair(host, source.root(), target.root(), filter);
-        host.rows.RecountTagged();
-        return Describe();
-    }
-
-    std::vector<std::string> Describe() const {
-        std::vector<std::string> lines;
-        for (int row = 0; row < host.rows.GetItemCount(); ++row) {
-            const CFileItem& item = *host.rows.GetItemData(row);
-            std::string kind = item.m_bFolderRow              ? "folder"
-                               : item.m_strSourceName.empty() ? "target-only"
-                               : item.m_strTargetName.empty() ? "source-only"
-                                                              : "pair";
-            lines.push_back(
-                kind + " " + Relative(item.m_strSourceFolder.view(), source, "S") + ":" +
-                std::string(item.m_strSourceName.view()) + " " +
-                Relative(item.m_strTargetFolder.view(), target, "T") + ":" +
-                std::string(item.m_strTargetName.view()) + " " + std::to_string(item.m_nDirection) + " " +
-                std::string(host.rows.GetMarkText(row)) + " " + std::to_string(host.rows.GetTagMark(row)));
-        }
-        return lines;
-    }
-
-    static std::string Relative(std::string_view folder, const TestTree& tree, const std::string& label) {
-        if (folder.substr(0, tree.root().size()) == tree.root())
-            return label + std::string(folder.substr(tree.root().size()));
-        return std::string(folder);
-    }
-
-    FreshSettingsStore store;
-    TestTree source;
-    TestTree target;
-    ScanTestHost host;
-};
 
 TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
     source.file("same.txt", kNoon, 100);
@@ -320,15 +268,19 @@ TEST_F(FolderScanTest, PumpsOncePerFolderPairAndEveryFifthFile) {
     EXPECT_EQ(host.repaints, 1);
 }
 
-TEST(FolderScanLimits, RefusedRowIsReportedAndTheScanGoesOn) {
+TEST(FolderScanLimits, RefusedRowIsReportedOnceAndEndsTheComparison) {
+    FreshSettingsStore store;
     TestTree source;
-    for (const char* name : {"a", "b", "c", "d"})
+    for (const char* name : {"a", "b", "c", "d", "sub/e"})
         source.file(name, kNoon);
     ScanTestHost host(2);
+    host.recurse = true;
     CompareFolderPair(host, source.root(), "", "*.*");
     EXPECT_EQ(host.rows.GetItemCount(), 2);
-    EXPECT_EQ(host.insertFailures, 2);
-    EXPECT_EQ(host.rows.m_nSourceFiles, 2) << "a refused row raises no counter";
+    EXPECT_EQ(host.insertFailures, 1);
+    EXPECT_EQ(host.outOfMemory, 0);
+    EXPECT_EQ(host.rows.m_nSourceFiles, 1) << "a refused row raises no counter";
+    EXPECT_EQ(host.sourceStatus.size(), 1u) << "no later folder pair was entered";
 }
 
 } // namespace

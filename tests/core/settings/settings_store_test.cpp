@@ -256,6 +256,64 @@ TEST_F(SettingsStoreTest, NumbersAndTextsRoundTrip) {
     }
 }
 
+// Every connection opened while this lives takes SQLite's longest text or blob down to kLength bytes, so
+// that a value too big for SQLite need not be a gigabyte.
+class ShortLengthLimit {
+public:
+    static constexpr int kLength = 100000;
+    ShortLengthLimit() {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Apply));
+        CloseSettingsStore();
+    }
+    ~ShortLengthLimit() {
+        CloseSettingsStore();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Apply));
+    }
+    ShortLengthLimit(const ShortLengthLimit&) = delete;
+    ShortLengthLimit& operator=(const ShortLengthLimit&) = delete;
+
+private:
+    static int Apply(sqlite3* db, char**, const sqlite3_api_routines*) {
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLength);
+        return SQLITE_OK;
+    }
+};
+
+TEST_F(SettingsStoreTest, ValueTooBigForSqliteLeavesTheStoredOneInPlace) {
+    ShortLengthLimit limit;
+    const std::string stored(60000, 's');
+    const struct {
+        const char* what;
+        std::size_t size;
+    } cases[] = {
+        {"refused when bound", ShortLengthLimit::kLength + 1},
+        {"refused as a row", ShortLengthLimit::kLength - 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CRegistryKey key(kOptions);
+            key.WriteString("Kept", stored);
+            key.WriteDword("Before", 1);
+        }
+        {
+            CRegistryKey key(kOptions);
+            key.WriteString("Kept", std::string(c.size, 'n'));
+            key.WriteString("New", std::string(c.size, 'n'));
+            key.WriteDword("After", 2); // the key object's other writes still land
+        }
+        CloseSettingsStore();
+        EXPECT_TRUE(ReadText(kOptions, "Kept") == stored) << "the stored value was changed";
+        EXPECT_EQ(ReadText(kOptions, "New"), "");
+        EXPECT_EQ(ReadNumber(kOptions, "After"), 2u);
+        OtherConnection other(Store());
+        EXPECT_EQ(
+            other.Number("SELECT count(*) FROM key_values WHERE name = 'New' OR type = 2 AND data IS NULL"),
+            0);
+        CRegistryKey(kOptions).WriteDword("After", 0);
+    }
+}
+
 TEST_F(SettingsStoreTest, AbsentValuesReadAsZeroAndEmpty) {
     CRegistryKey(kOptions).WriteDword("Present", 5);
     EXPECT_EQ(ReadNumber(kOptions, "Absent"), 0u);

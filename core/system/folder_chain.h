@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/system/directory_search.h"
+#include "core/system/unique_fd.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One side's way down a folder tree: the folders from the top folder to the deepest one, each opened by
+// its name relative to its parent's handle, so that neither depth nor path length limits what can be
+// opened. Only some of them keep their handle: at most a budget of them, spread evenly over the depth,
+// and always the deepest. A folder whose handle was let go is opened again when a sub-folder of it is
+// entered, by walking the names down from the nearest ancestor that kept one, and must then still be the
+// same folder. Running out of file handles lowers the budget of this chain and of its partner rather than
+// failing an open.
+class FolderChain {
+public:
+    static constexpr std::size_t kDefaultBudget = 128;
+
+    FolderChain() = default;
+    FolderChain(const FolderChain&) = delete;
+    FolderChain& operator=(const FolderChain&) = delete;
+
+    // The chain of the other side, which gives up handles too when this one runs out of them.
+    void SetPartner(FolderChain* partner) { m_pPartner = partner; }
+
+    // Opens the top folder by its path; false when it cannot be opened.
+    bool OpenTop(const std::string& path);
+    // Opens the sub-folder name of the deepest folder and makes it the deepest; false, with the chain
+    // unchanged, when it cannot be opened. A folder that can be passed through but not read is opened
+    // all the same, so that its own sub-folders can be reached; it lists nothing.
+    bool Enter(std::string_view name);
+    // Drops the deepest folder.
+    void Leave();
+
+    std::size_t Depth() const { return m_levels.size(); }
+    // The deepest folder's handle and identity.
+    int Handle() const { return m_levels.back().handle.Get(); }
+    const FolderIdentity& Identity() const { return m_levels.back().identity; }
+    // How many folders of the chain keep their handle.
+    std::size_t HandlesHeld() const { return m_nHeld; }
+
+private:
+    struct Level {
+        std::size_t nameEnd; // just past the NUL after the folder's name in m_names (the top's is its path)
+        FolderIdentity identity;
+        UniqueFd handle;
+    };
+
+    // The level's name, NUL-terminated.
+    const char* Name(std::size_t level) const;
+    // Opens name inside parent (-1: name is the top folder's path) as the new deepest folder, with fewer
+    // handles held when the process has none left.
+    bool Push(int parent, std::string_view name);
+    // Opens the deepest folder again from its nearest open ancestor; false when that fails or finds
+    // another folder there.
+    bool ReopenDeepest();
+    // Lets go of handles until no more than the budget are held.
+    void Thin();
+    // Halves this chain's budget; false when no handle could be given up.
+    bool GiveUpHandles();
+    // Gives up handles of this chain and of its partner; false when neither could.
+    bool ReleaseHandles();
+
+    std::vector<Level> m_levels;
+    std::string m_names;
+    std::size_t m_nHeld = 0;
+    std::size_t m_nBudget = kDefaultBudget;
+    std::size_t m_nStride = 1; // beyond the budget, the levels that keep a handle are multiples of this
+    FolderChain* m_pPartner = nullptr;
+};

@@ -1,0 +1,58 @@
+#include "core/shell/command_ids.h"
+#include "tests/support/failing_allocator.h"
+#include "tests/ui/support/compare_fixture.h"
+#include "tests/ui/support/modal_answer.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/msgdlg.h>
+
+namespace {
+
+constexpr std::time_t kOld = 1600000000;
+constexpr std::time_t kNew = kOld + 100;
+
+// Memory runs out while the comparison lists a big folder: the run ends with one message, the rows listed
+// before it stay, and the window goes on as after any run.
+TEST(CompareOutOfMemory, TheRunEndsWithOneMessageAndTheWindowGoesOn) {
+    TestTree tree;
+    for (const char* name : {"f1", "f2", "f3"}) {
+        tree.file(std::string("src/") + name, kNew);
+        tree.file(std::string("dst/") + name, kOld);
+    }
+    // Listing 3,000 entries takes one block of more than 256 KiB; nothing else in a run does.
+    for (int i = 0; i < 3000; ++i)
+        tree.file("src/big/n" + std::to_string(i), kNew);
+    int shown = 0;
+    wxString message, caption;
+    long style = 0;
+    {
+        AllocationFailure failure(0, 256 * 1024);
+        wxTEST_DIALOG(CompareTree(tree, true), Answer<wxMessageDialog>([&](wxMessageDialog& dialog) {
+                          ++shown;
+                          message = dialog.GetMessage();
+                          caption = dialog.GetCaption();
+                          style = dialog.GetMessageDialogStyle();
+                          return wxID_OK;
+                      }));
+        EXPECT_GT(failure.Refusals(), 0u);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(message, "List control is out of memory");
+    EXPECT_EQ(caption, "Quendril");
+    EXPECT_TRUE((style & wxICON_EXCLAMATION) && (style & wxOK) && !(style & wxCANCEL));
+
+    EXPECT_EQ(ListRows().GetItemCount(), 4) << "the top folder pair's rows stay";
+    EXPECT_GE(FindRow("f3", "f3"), 0);
+    EXPECT_EQ(ListRows().m_nTaggedToTarget, 3);
+    EXPECT_EQ(FileList().RowsWindow().GetRowCount(), 4u);
+    EXPECT_TRUE(MenuItemEnabled(ID_FILE_NEW));
+    EXPECT_FALSE(MenuItemEnabled(ID_STOP_COMPARE));
+    EXPECT_TRUE(MenuItemEnabled(ID_SYNCHRONIZE));
+    EXPECT_TRUE(MainView().m_pSourceBox->IsEnabled());
+
+    CompareTree(tree, true);
+    EXPECT_EQ(ListRows().GetItemCount(), 4 + 1 + 3000);
+}
+
+} // namespace
