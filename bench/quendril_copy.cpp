@@ -6,7 +6,7 @@
 // Usage: quendril-copy [--workers N] SOURCE DESTINATION
 
 #include "core/fileops/copy_request.h"
-#include "core/fileops/file_operation.h"
+#include "core/fileops/file_operation_service.h"
 #include "core/system/termination_signals.h"
 
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The copy and delete requests the program hands to its file-operation service, and the questions the
-// service asks while it carries one out. The service itself (RunFileOperation) is toolkit-free; a window
-// face answers the questions with dialogs, a test answers them from a script.
+// service asks while it carries one out. The service itself (RunFileOperation, file_operation_service.h)
+// is toolkit-free; a window face answers the questions with dialogs, a test answers them from a script.
 
 enum FileOperationKind : int {
     FO_COPY = 2,
@@ -103,6 +103,3 @@ public:
     // the end of a copy request; the copies count as done, so this alone does not abort the request.
     virtual void ReportLostAttributes(const std::vector<std::string>& destinations) = 0;
 };
-
-// Carries out the whole request before it returns. Never throws.
-FileOperationResult RunFileOperation(const FileOperationRequest& request, FileOperationPrompts& prompts);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/fileops/copy_request.h"
-#include "core/fileops/file_operation.h"
+#include "core/fileops/file_operation_service.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_tree.h"
 

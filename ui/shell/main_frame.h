@@ -75,6 +75,6 @@ private:
     wxAuiManager m_bars;
     NormalRectTracker m_normalRect;
     bool m_bCheckingCommand = false;
-    WindowFileOperationRunner m_fileOperations{this};
+    WindowFileOperationRunner m_fileOperations{this, [this] { CloseForSignal(); }};
     FileOperationRunner* m_pFileOperationRunner = nullptr;
 };

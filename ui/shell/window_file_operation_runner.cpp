@@ -1,8 +1,8 @@
 #include "ui/shell/window_file_operation_runner.h"
 
+#include "core/fileops/file_operation_service.h"
 #include "core/system/termination_signals.h"
 #include "ui/fileops/file_operation_dialogs.h"
-#include "ui/shell/main_frame.h"
 
 FileOperationResult WindowFileOperationRunner::Run(const FileOperationRequest& request) {
     FileOperationResult result{.aborted = true};
@@ -12,7 +12,7 @@ FileOperationResult WindowFileOperationRunner::Run(const FileOperationRequest& r
     }
     // A termination signal stops the request as Cancel does; the window then closes as its close box
     // does, which keeps the command from starting anything more.
-    if (auto* frame = wxDynamicCast(m_pOwner.get(), CMainFrame); frame && TerminationRequested())
-        frame->CloseForSignal();
+    if (TerminationRequested() && m_pOwner && m_onTerminated)
+        m_onTerminated();
     return result;
 }

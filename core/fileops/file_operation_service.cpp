@@ -1,4 +1,4 @@
-#include "core/fileops/file_operation.h"
+#include "core/fileops/file_operation_service.h"
 
 #include "core/fileops/copy_request.h"
 #include "core/fileops/delete_request.h"
