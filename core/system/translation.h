@@ -26,3 +26,7 @@ template <typename... Values> std::string FormatText(const std::string& pattern,
     std::snprintf(text.data(), text.size() + 1, pattern.c_str(), values...);
     return text;
 }
+
+// Marks a text for the catalogue where it is written (a table, a constant) without translating it; the
+// window layer translates it where it is shown.
+#define Translatable(text) text

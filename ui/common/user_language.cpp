@@ -12,7 +12,7 @@
 namespace {
 
 std::string Translated(const char* text) {
-    return wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
+    return TranslatedText(text).utf8_string();
 }
 
 std::string TranslatedPlural(const char* singular, const char* plural, unsigned long n) {
@@ -38,4 +38,8 @@ void UseUserLanguage() {
     translations->AddStdCatalog();
     translations->AddCatalog("quendril", wxLANGUAGE_ENGLISH_US);
     SetTranslationHooks({Translated, TranslatedPlural});
+}
+
+wxString TranslatedText(const char* text) {
+    return wxGetTranslation(wxString::FromUTF8(text));
 }
