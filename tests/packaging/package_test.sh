@@ -37,9 +37,12 @@ for file in bin/quendril share/applications/com.brenvik.quendril.desktop \
 done
 [ "$(ls "$usr/bin")" = quendril ] || fail "/usr/bin holds more than the program: $(ls "$usr/bin")"
 grep -q '^License: GPL-3.0-or-later$' "$usr/share/doc/quendril/copyright" || fail "copyright file names no licence"
-# Installed anywhere, the program finds its data from its own location: no path of this build is in it.
-for path in "$source_dir" "$build"; do
-    if grep -qF "$path" "$usr/bin/quendril"; then fail "the program holds the build machine's path $path"; fi
+# Installed anywhere, the program finds its data from its own location: no path of this build is in it,
+# nor in the unstripped program that cmake --install copies.
+for program in "$usr/bin/quendril" "$build/quendril"; do
+    for path in "$source_dir" "$build"; do
+        if grep -qF "$path" "$program"; then fail "$program holds the build machine's path $path"; fi
+    done
 done
 
 desktop-file-validate "$usr/share/applications/com.brenvik.quendril.desktop" || fail "desktop entry"
@@ -61,6 +64,8 @@ status=0
 run "$usr/bin/quendril" --no-such-option 2>"$work/error" || status=$?
 [ "$status" -eq 2 ] || fail "an unknown option ends with status $status"
 [ "$(head -n 1 "$work/error")" = "quendril: unknown option '--no-such-option'" ] || fail "$(cat "$work/error")"
-# The unpacked catalogue: the German usage line.
+# The unpacked catalogue: the German usage line; under the C locale LANGUAGE is not looked at, as the C
+# library (and so GTK) does not look at it, and the texts stay English.
 run LANGUAGE=de "$usr/bin/quendril" --help | grep -q '^Aufruf: quendril' || fail "--help under LANGUAGE=de"
+run LANG=C LANGUAGE=de "$usr/bin/quendril" --help | grep -q '^Usage: quendril' || fail "--help under LANG=C"
 echo "package $(basename "$deb") checked"
