@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs everything Quendril needs to build, test and benchmark on Debian 12.
+# Installs everything Quendril needs to build, test, package and benchmark on Debian 12.
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
@@ -11,6 +11,8 @@ packages=(
     xvfb xauth x11-utils
     adwaita-icon-theme hicolor-icon-theme shared-mime-info
     rsync time
+    gettext wx3.2-i18n
+    dpkg-dev file desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -2,11 +2,13 @@
 
 #include "core/compare/file_row_store.h"
 #include "core/settings/settings_layout.h"
+#include "core/system/translation.h"
 
 namespace {
 
 std::string SelectedText(std::int32_t tagged, std::int32_t files) {
-    return std::to_string(tagged) + " of " + std::to_string(files) + " file(s) selected";
+    return FormatText(Translate("%d of %d file(s) selected"), static_cast<int>(tagged),
+                      static_cast<int>(files));
 }
 
 } // namespace
@@ -22,11 +24,11 @@ std::string TargetPaneText(const FileRowStore& rows) {
 std::string FilterPaneText(std::uint32_t filterSetting) {
     switch (filterSetting) {
     case FILTER_ALL:
-        return "All files";
+        return Translate("All files");
     case FILTER_MATCHING:
-        return "MATCHING";
+        return Translate("MATCHING");
     default:
-        return "UNMATCHED";
+        return Translate("UNMATCHED");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/compare/file_row_store.h"
 #include "core/system/path_join.h"
+#include "core/system/translation.h"
 
 namespace {
 
@@ -29,10 +30,26 @@ TaggedCounts CountTaggedRows(const FileRowStore& rows) {
     return counts;
 }
 
-std::string FileCountText(std::int32_t count, std::string_view what) {
-    std::string text = std::to_string(count) + (count == 1 ? " file " : " files ");
-    text += what;
-    return text;
+std::string FileCountText(std::int32_t count, FileCountKind kind) {
+    const unsigned long n = count < 0 ? 0 : static_cast<unsigned long>(count);
+    std::string pattern;
+    switch (kind) {
+    case FileCountKind::CopyToTarget:
+        pattern = TranslatePlural("%d file to copy from source to target",
+                                  "%d files to copy from source to target", n);
+        break;
+    case FileCountKind::CopyToSource:
+        pattern = TranslatePlural("%d file to copy from target to source",
+                                  "%d files to copy from target to source", n);
+        break;
+    case FileCountKind::DeleteFromSource:
+        pattern = TranslatePlural("%d file to delete from source", "%d files to delete from source", n);
+        break;
+    case FileCountKind::DeleteFromTarget:
+        pattern = TranslatePlural("%d file to delete from target", "%d files to delete from target", n);
+        break;
+    }
+    return FormatText(pattern, static_cast<int>(count));
 }
 
 std::uint32_t CopyFlags(bool confirmOverwrites, bool confirmNewFolders) {

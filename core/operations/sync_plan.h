@@ -20,8 +20,10 @@ struct TaggedCounts {
 };
 TaggedCounts CountTaggedRows(const FileRowStore& rows);
 
-// "<count> file<s> <what>": "s" for every count but exactly 1, so "0 files" and "1 file".
-std::string FileCountText(std::int32_t count, std::string_view what);
+// The count texts of the confirmation dialogs, "<count> file<s> to copy from source to target" and the like:
+// "s" for every count but exactly 1, so "0 files" and "1 file" (a catalogue uses its language's rule).
+enum class FileCountKind { CopyToTarget, CopyToSource, DeleteFromSource, DeleteFromTarget };
+std::string FileCountText(std::int32_t count, FileCountKind kind);
 
 // The flag word of a copy: undo always, no overwrite question unless asked for, no new-folder question
 // unless asked for.

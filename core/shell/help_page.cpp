@@ -1,16 +1,13 @@
 #include "core/shell/help_page.h"
 
+#include "core/shell/program_data.h"
 #include "core/system/open_file.h"
 
-#include <initializer_list>
-#include <sys/stat.h>
+#include <string>
 
 const char* HelpPagePath() {
-    struct stat info;
-    for (const char* path : {QUENDRIL_INSTALLED_HELP, QUENDRIL_SOURCE_HELP})
-        if (stat(path, &info) == 0)
-            return path;
-    return QUENDRIL_INSTALLED_HELP;
+    static const std::string path = ProgramDataFolder() + "/quendril/help.html";
+    return path.c_str();
 }
 
 bool OpenHelpPage() {

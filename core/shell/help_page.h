@@ -3,5 +3,5 @@
 // Opens the program's help page in the default browser. False when it cannot be found or opened.
 bool OpenHelpPage();
 
-// Where the help page is: installed beside the program's data, or in the source tree of a build.
+// Where the help page is: quendril/help.html in the program's data folder (core/shell/program_data.h).
 const char* HelpPagePath();

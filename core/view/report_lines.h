@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/system/translation.h"
+
 #include <array>
 #include <string>
 
@@ -9,7 +11,7 @@ class FileRowStore;
 // which page. A file row's line holds its source name, source date, mark, target date and target name; a
 // folder row's line its two folders.
 
-inline constexpr const char* kReportTitle = "Quendril - Report";
+inline constexpr const char* kReportTitle = Translatable("Quendril - Report");
 
 using ReportLine = std::array<std::string, 5>;
 ReportLine ReportLineOfRow(const FileRowStore& rows, int row);

@@ -11,6 +11,7 @@
 #include "ui/fileops/question_dialog.h"
 
 #include <wx/button.h>
+#include <wx/intl.h>
 #include <wx/utils.h>
 
 namespace {
@@ -20,10 +21,27 @@ constexpr std::chrono::milliseconds kShowInterval{100};
 // The most files one message names; the rest are counted.
 constexpr std::size_t kMostNamed = 10;
 
-const QuestionButton kYes{wxID_YES, "&Yes"};
-const QuestionButton kYesToAll{wxID_YESTOALL, "Yes to &All"};
-const QuestionButton kNo{wxID_NO, "&No"};
-const QuestionButton kCancel{wxID_CANCEL, "Cancel"};
+// A button of the questions with its label in the user's language.
+QuestionButton Button(int id) {
+    switch (id) {
+    case wxID_YES:
+        return {id, _("&Yes")};
+    case wxID_YESTOALL:
+        return {id, _("Yes to &All")};
+    case wxID_NO:
+        return {id, _("&No")};
+    case wxID_RETRY:
+        return {id, _("&Retry")};
+    case wxID_IGNORE:
+        return {id, _("&Skip")};
+    case FileOperationDialogs::kSkipAllId:
+        return {id, _("Skip &All")};
+    case wxID_OK:
+        return {id, _("OK")};
+    default:
+        return {wxID_CANCEL, _("Cancel")};
+    }
+}
 
 ConfirmAnswer ConfirmAnswerOf(int id) {
     switch (id) {
@@ -97,8 +115,9 @@ int FileOperationDialogs::Ask(CQuestionDlg& dialog) {
 }
 
 ConfirmAnswer FileOperationDialogs::AskConfirm(const wxArtID& icon, const wxString& message, int defaultId) {
-    CQuestionDlg dialog(DialogParent(), icon, message, {kYes, kYesToAll, kNo, kCancel}, defaultId,
-                        wxID_CANCEL);
+    CQuestionDlg dialog(DialogParent(), icon, message,
+                        {Button(wxID_YES), Button(wxID_YESTOALL), Button(wxID_NO), Button(wxID_CANCEL)},
+                        defaultId, wxID_CANCEL);
     return ConfirmAnswerOf(Ask(dialog));
 }
 
@@ -106,7 +125,7 @@ wxString FileOperationDialogs::StampText(const FileStamp& stamp) const {
     FileTimeConverter times;
     wxString size = SizeText(stamp.size);
     if (stamp.size >= 1024)
-        size += wxString::Format(" (%llu bytes)", (unsigned long long)stamp.size);
+        size += wxString::Format(_(" (%llu bytes)"), (unsigned long long)stamp.size);
     return wxString::FromUTF8(FormatFileTime(times.ValueOf(stamp.time), m_bLongDates)) + "    " + size;
 }
 
@@ -114,58 +133,66 @@ ConfirmAnswer FileOperationDialogs::ConfirmReplace(const std::string& destinatio
                                                    const FileStamp& incoming) {
     // Replacing cannot be undone from here, so Enter keeps the file. A file without write permission was
     // most likely made so to keep it as it is.
-    wxString message = "Replace the file\n" + ShownText(destination) + "\nwith the new copy?";
+    wxString message =
+        wxString::Format(_("Replace the file\n%s\nwith the new copy?"), ShownText(destination));
     if (existing.readOnly)
-        message += "\n\nThe existing file is read-only.";
+        message += "\n\n" + _("The existing file is read-only.");
     CQuestionDlg dialog(DialogParent(), existing.readOnly ? wxART_WARNING : wxART_QUESTION, message,
-                        {kYes, kYesToAll, kNo, kCancel}, wxID_NO, wxID_CANCEL,
-                        {{"Existing file:", StampText(existing)}, {"New copy:", StampText(incoming)}});
+                        {Button(wxID_YES), Button(wxID_YESTOALL), Button(wxID_NO), Button(wxID_CANCEL)},
+                        wxID_NO, wxID_CANCEL,
+                        {{_("Existing file:"), StampText(existing)}, {_("New copy:"), StampText(incoming)}});
     return ConfirmAnswerOf(Ask(dialog));
 }
 
 ConfirmAnswer FileOperationDialogs::ConfirmNewFolder(const std::string& folder) {
-    return AskConfirm(wxART_QUESTION, "The folder\n" + ShownText(folder) + "\ndoes not exist. Create it?",
+    return AskConfirm(wxART_QUESTION,
+                      wxString::Format(_("The folder\n%s\ndoes not exist. Create it?"), ShownText(folder)),
                       wxID_YES);
 }
 
 bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
-    const wxString items = wxString::Format("%zu item%s", count, count == 1 ? "" : "s");
+    const wxString items = wxString::Format(wxPLURAL("%zu item", "%zu items", count), count);
     // Moving to the Trash can be undone; a permanent deletion cannot, so there Enter keeps the files.
     CQuestionDlg dialog(DialogParent(), permanently ? wxART_WARNING : wxART_QUESTION,
-                        permanently ? "Permanently delete " + items + "?\nThey cannot be recovered."
-                                    : "Move " + items + " to the Trash?",
-                        {kYes, kNo}, permanently ? wxID_NO : wxID_YES, wxID_NO);
+                        wxString::Format(permanently ? _("Permanently delete %s?\nThey cannot be recovered.")
+                                                     : _("Move %s to the Trash?"),
+                                         items),
+                        {Button(wxID_YES), Button(wxID_NO)}, permanently ? wxID_NO : wxID_YES, wxID_NO);
     return Ask(dialog) == wxID_YES;
 }
 
 ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bool replacing) {
     const wxString message =
-        "The file\n" + ShownText(path) +
-        "\ncannot be moved to the Trash: its disk has none, or the Trash cannot be used "
-        "(no home folder, no room or no permission).\n" +
-        (replacing ? "Replace it and delete the old file permanently?" : "Delete it permanently?");
+        wxString::Format(
+            _("The file\n%s\ncannot be moved to the Trash: its disk has none, or the Trash cannot be "
+              "used (no home folder, no room or no permission)."),
+            ShownText(path)) +
+        "\n" +
+        (replacing ? _("Replace it and delete the old file permanently?") : _("Delete it permanently?"));
     return AskConfirm(wxART_WARNING, message, wxID_NO);
 }
 
 void FileOperationDialogs::ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                                   const FileStamp& incoming) {
-    CQuestionDlg dialog(DialogParent(), wxART_WARNING,
-                        "The file\n" + ShownText(destination) +
-                            "\nwas kept: it changed after the comparison and is now newer than the copy "
-                            "that would have replaced it.",
-                        {{wxID_OK, "OK"}}, wxID_OK, wxID_OK,
-                        {{"Kept file:", StampText(existing)}, {"Not copied:", StampText(incoming)}});
+    CQuestionDlg dialog(
+        DialogParent(), wxART_WARNING,
+        wxString::Format(_("The file\n%s\nwas kept: it changed after the comparison and is now "
+                           "newer than the copy that would have replaced it."),
+                         ShownText(destination)),
+        {Button(wxID_OK)}, wxID_OK, wxID_OK,
+        {{_("Kept file:"), StampText(existing)}, {_("Not copied:"), StampText(incoming)}});
     Ask(dialog);
 }
 
 ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std::string& reason,
                                               bool recurs) {
-    wxString message = "There was a problem with\n" + ShownText(path) + "\n\n" + ShownText(reason);
-    std::vector<QuestionButton> buttons{{wxID_RETRY, "&Retry"}, {wxID_IGNORE, "&Skip"}, kCancel};
+    wxString message =
+        wxString::Format(_("There was a problem with\n%s"), ShownText(path)) + "\n\n" + ShownText(reason);
+    std::vector<QuestionButton> buttons{Button(wxID_RETRY), Button(wxID_IGNORE), Button(wxID_CANCEL)};
     if (recurs) {
-        message += "\n\nSkip All skips this file and every further one that meets the same problem, without "
-                   "asking again.";
-        buttons.insert(buttons.begin() + 2, {kSkipAllId, "Skip &All"});
+        message += "\n\n" + _("Skip All skips this file and every further one that meets the same problem, "
+                              "without asking again.");
+        buttons.insert(buttons.begin() + 2, Button(kSkipAllId));
     }
     CQuestionDlg dialog(DialogParent(), wxART_ERROR, message, buttons, wxID_RETRY, wxID_CANCEL);
     switch (Ask(dialog)) {
@@ -173,7 +200,7 @@ ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std
         return ErrorAnswer::Retry;
     case wxID_IGNORE:
         return ErrorAnswer::Skip;
-    case kSkipAllId:
+    case FileOperationDialogs::kSkipAllId:
         return ErrorAnswer::SkipAll;
     default:
         return ErrorAnswer::Cancel;
@@ -181,13 +208,16 @@ ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std
 }
 
 void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& destinations) {
-    wxString message = "The destination's file system does not support extended attributes or access control "
-                       "lists, so ";
-    message += destinations.size() == 1 ? "this file was" : "these files were";
-    message += " copied without them:\n";
+    wxString message =
+        wxPLURAL("The destination's file system does not support extended attributes or access "
+                 "control lists, so this file was copied without them:",
+                 "The destination's file system does not support extended attributes or access "
+                 "control lists, so these files were copied without them:",
+                 destinations.size()) +
+        "\n";
     for (std::size_t i = 0; i < destinations.size() && i < kMostNamed; ++i)
         message += "\n" + ShownText(destinations[i]);
     if (destinations.size() > kMostNamed)
-        message += wxString::Format("\nand %zu more", destinations.size() - kMostNamed);
+        message += "\n" + wxString::Format(_("and %zu more"), destinations.size() - kMostNamed);
     ShowProgramMessage(message, DialogParent());
 }

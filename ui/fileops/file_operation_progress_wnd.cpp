@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -27,7 +28,7 @@ std::string FolderPart(const std::string& path) {
 } // namespace
 
 wxString SizeText(std::uint64_t bytes) {
-    return wxFileName::GetHumanReadableSize(wxULongLong(bytes), "0 B", 1, wxSIZE_CONV_TRADITIONAL);
+    return wxFileName::GetHumanReadableSize(wxULongLong(bytes), _("0 B"), 1, wxSIZE_CONV_TRADITIONAL);
 }
 
 CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int operation)
@@ -41,13 +42,13 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
         return text;
     };
 
-    auto* action = new wxStaticText(this, wxID_ANY, operation == FO_DELETE ? "Deleting" : "Copying");
+    auto* action = new wxStaticText(this, wxID_ANY, operation == FO_DELETE ? _("Deleting") : _("Copying"));
     m_pFileName = makeText(wxST_ELLIPSIZE_MIDDLE);
     m_pFolder = makeText(wxST_ELLIPSIZE_MIDDLE);
     m_pGauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxSize(textSize.x, -1));
     m_pCount = makeText(0);
     m_pBytes = makeText(0);
-    m_pCancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    m_pCancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
     m_pCancel->Bind(wxEVT_BUTTON, &CFileOperationProgressWnd::OnCancel, this);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -75,14 +76,15 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
 void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progress) {
     const std::string folder = FolderPart(progress.currentFile);
     m_pFileName->SetLabelText(ShownText(FileNamePart(progress.currentFile)));
-    m_pFolder->SetLabelText(folder.empty() ? wxString() : "in " + ShownText(folder));
-    m_pCount->SetLabelText(wxString::Format("%llu of %llu file%s", (unsigned long long)progress.filesDone,
-                                            (unsigned long long)progress.filesTotal,
-                                            progress.filesTotal == 1 ? "" : "s"));
+    m_pFolder->SetLabelText(folder.empty() ? wxString() : wxString::Format(_("in %s"), ShownText(folder)));
+    m_pCount->SetLabelText(
+        wxString::Format(wxPLURAL("%llu of %llu file", "%llu of %llu files", progress.filesTotal),
+                         (unsigned long long)progress.filesDone, (unsigned long long)progress.filesTotal));
     // A delete has no bytes to count.
-    m_pBytes->SetLabelText(progress.bytesTotal == 0
-                               ? wxString()
-                               : SizeText(progress.bytesDone) + " of " + SizeText(progress.bytesTotal));
+    m_pBytes->SetLabelText(
+        progress.bytesTotal == 0
+            ? wxString()
+            : wxString::Format(_("%s of %s"), SizeText(progress.bytesDone), SizeText(progress.bytesTotal)));
     double done = progress.bytesTotal   ? double(progress.bytesDone) / double(progress.bytesTotal)
                   : progress.filesTotal ? double(progress.filesDone) / double(progress.filesTotal)
                                         : 0.0;
@@ -107,6 +109,6 @@ void CFileOperationProgressWnd::RequestCancel() {
     if (m_bCancelRequested)
         return;
     m_bCancelRequested = true;
-    m_pCancel->SetLabel("Cancelling...");
+    m_pCancel->SetLabel(_("Cancelling..."));
     m_pCancel->Disable();
 }

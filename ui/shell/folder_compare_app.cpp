@@ -2,6 +2,7 @@
 
 #include "core/compare/busy_cursor.h"
 #include "core/shell/command_ids.h"
+#include "ui/common/user_language.h"
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/header_doc.h"
 #include "ui/shell/main_frame.h"
@@ -16,6 +17,7 @@ bool CFolderCompareApp::AnswersCommand(int id) {
 }
 
 bool CFolderCompareApp::OnInit() {
+    UseUserLanguage();
     SetAppName("Quendril");
     SetVendorName("Brenvik");
     Bind(wxEVT_MENU, &CFolderCompareApp::OnAppAbout, this, ID_APP_ABOUT);

@@ -4,6 +4,7 @@
 #include "core/shell/command_ids.h"
 #include "core/shell/help_page.h"
 #include "core/shell/status_pane_widths.h"
+#include "ui/common/user_language.h"
 #include "ui/resources/icons.h"
 #include "ui/shell/bar_state.h"
 #include "ui/shell/folder_compare_app.h"
@@ -17,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/cshelp.h>
+#include <wx/intl.h>
 #include <wx/statusbr.h>
 
 namespace {
@@ -24,12 +26,13 @@ namespace {
 // True until the frame is shown for the first time.
 bool s_bFirstShow = true;
 
-const char* const kCaption = "Quendril - Compare and Synchronize Folders 1.1 - Interim Release";
+const char* const kCaption = wxTRANSLATE("Quendril - Compare and Synchronize Folders 1.1 - Interim Release");
 
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, kCaption, wxDefaultPosition, wxSize(800, 600)) {
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, TranslatedText(kCaption), wxDefaultPosition,
+                       wxSize(800, 600)) {
     wxIconBundle icons;
     wxBitmapBundle picture = LoadPicture("quendril", 32);
     for (int size : {16, 24, 32, 48, 64, 128}) {
@@ -46,7 +49,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     m_wndToolBar = CreateMainToolbar(this);
     m_bars.AddPane(m_wndToolBar, wxAuiPaneInfo()
                                      .Name("Toolbar")
-                                     .Caption("Toolbar")
+                                     .Caption(_("Toolbar"))
                                      .ToolbarPane()
                                      .Top()
                                      .LeftDockable()
@@ -57,9 +60,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     m_wndStatusBar = CreateStatusBar(3, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
     const int styles[3] = {wxSB_SUNKEN, wxSB_RAISED, wxSB_SUNKEN};
     m_wndStatusBar->SetStatusStyles(3, styles);
-    m_wndStatusBar->SetStatusText(wxString("Status line text").Pad(64) + "x", 0);
+    m_wndStatusBar->SetStatusText(wxString(_("Status line text")).Pad(64) + "x", 0);
     m_wndStatusBar->SetStatusText(" ", 1);
-    m_wndStatusBar->SetStatusText(wxString("Target").Pad(40) + "x", 2);
+    m_wndStatusBar->SetStatusText(wxString(_("Target")).Pad(40) + "x", 2);
     SetPaneWidths();
     m_bars.Update();
 }
@@ -230,7 +233,7 @@ void CMainFrame::OnMove(wxMoveEvent& event) {
 void CMainFrame::OnFileOpen(wxCommandEvent&) {
     // A plain folder browser whose choice is not used.
     wxString ignored;
-    BrowseForFolder(nullptr, wxEmptyString, "Title", ignored);
+    BrowseForFolder(nullptr, wxEmptyString, _("Title"), ignored);
 }
 
 void CMainFrame::OnHelp(wxCommandEvent&) {

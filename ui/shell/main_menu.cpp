@@ -1,8 +1,10 @@
 #include "ui/shell/main_menu.h"
 
 #include "core/shell/command_ids.h"
+#include "ui/common/user_language.h"
 
 #include <wx/accel.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
 
 namespace {
@@ -19,7 +21,7 @@ void AddItems(wxMenu* menu, std::initializer_list<MenuItem> items) {
             menu->AppendSeparator();
             continue;
         }
-        menu->Append(item.id, wxString::FromUTF8(item.text));
+        menu->Append(item.id, TranslatedText(item.text));
         menu->Enable(item.id, item.enabled);
     }
 }
@@ -29,47 +31,47 @@ void AddItems(wxMenu* menu, std::initializer_list<MenuItem> items) {
 wxMenuBar* CreateMainMenuBar() {
     auto* file = new wxMenu;
     AddItems(file, {
-                       {ID_FILE_NEW, "&Compare Folders\tF5", true},
-                       {ID_STOP_COMPARE, "&Stop Compare", true},
+                       {ID_FILE_NEW, wxTRANSLATE("&Compare Folders\tF5"), true},
+                       {ID_STOP_COMPARE, wxTRANSLATE("&Stop Compare"), true},
                        {0, nullptr, false},
-                       {ID_SYNCHRONIZE, "&Synchronize Folders", false},
+                       {ID_SYNCHRONIZE, wxTRANSLATE("&Synchronize Folders"), false},
                        {0, nullptr, false},
-                       {ID_DELETE_TAGGED, "Delete Tagged Files", false},
+                       {ID_DELETE_TAGGED, wxTRANSLATE("Delete Tagged Files"), false},
                        {0, nullptr, false},
-                       {ID_FILE_PRINT, "&Print...\tCtrl+P", false},
-                       {ID_FILE_PRINT_PREVIEW, "Print Pre&view", false},
-                       {ID_FILE_PRINT_SETUP, "P&rint Setup...", false},
+                       {ID_FILE_PRINT, wxTRANSLATE("&Print...\tCtrl+P"), false},
+                       {ID_FILE_PRINT_PREVIEW, wxTRANSLATE("Print Pre&view"), false},
+                       {ID_FILE_PRINT_SETUP, wxTRANSLATE("P&rint Setup..."), false},
                        {0, nullptr, false},
-                       {ID_FILE_MRU_FILE1, "Recent File", false},
+                       {ID_FILE_MRU_FILE1, wxTRANSLATE("Recent File"), false},
                        {0, nullptr, false},
-                       {ID_APP_EXIT, "E&xit", true},
+                       {ID_APP_EXIT, wxTRANSLATE("E&xit"), true},
                    });
     auto* edit = new wxMenu;
     AddItems(edit, {
-                       {ID_TAG_ALL, "Tag All Files Requiring Synchronisation\tCtrl+A", true},
-                       {ID_TAG_UNMATCHED, "Tag Unmatched Files", true},
+                       {ID_TAG_ALL, wxTRANSLATE("Tag All Files Requiring Synchronisation\tCtrl+A"), true},
+                       {ID_TAG_UNMATCHED, wxTRANSLATE("Tag Unmatched Files"), true},
                        {0, nullptr, false},
-                       {ID_UNTAG_ALL, "Untag All", true},
+                       {ID_UNTAG_ALL, wxTRANSLATE("Untag All"), true},
                    });
     auto* view = new wxMenu;
-    view->AppendCheckItem(ID_VIEW_TOOLBAR, "&Toolbar");
-    view->AppendCheckItem(ID_VIEW_STATUS_BAR, "&Status Bar");
+    view->AppendCheckItem(ID_VIEW_TOOLBAR, _("&Toolbar"));
+    view->AppendCheckItem(ID_VIEW_STATUS_BAR, _("&Status Bar"));
     auto* tools = new wxMenu;
-    AddItems(tools, {{ID_TOOLS_OPTIONS, "&Options", true}});
+    AddItems(tools, {{ID_TOOLS_OPTIONS, wxTRANSLATE("&Options"), true}});
     auto* help = new wxMenu;
     AddItems(help, {
-                       {ID_HELP_INDEX, "&Index", true},
-                       {ID_HELP_USING, "&Using Help", true},
+                       {ID_HELP_INDEX, wxTRANSLATE("&Index"), true},
+                       {ID_HELP_USING, wxTRANSLATE("&Using Help"), true},
                        {0, nullptr, false},
-                       {ID_APP_ABOUT, "&About Quendril...", true},
+                       {ID_APP_ABOUT, wxTRANSLATE("&About Quendril..."), true},
                    });
 
     auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(edit, "&Edit");
-    bar->Append(view, "&View");
-    bar->Append(tools, "&Tools");
-    bar->Append(help, "&Help");
+    bar->Append(file, _("&File"));
+    bar->Append(edit, _("&Edit"));
+    bar->Append(view, _("&View"));
+    bar->Append(tools, _("&Tools"));
+    bar->Append(help, _("&Help"));
     return bar;
 }
 

@@ -1,9 +1,11 @@
 #include "ui/shell/main_toolbar.h"
 
 #include "core/shell/command_ids.h"
+#include "ui/common/user_language.h"
 #include "ui/resources/icons.h"
 
 #include <wx/aui/auibar.h>
+#include <wx/intl.h>
 
 const int kToolbarCommands[kToolbarButtonCount] = {ID_FILE_NEW,   ID_STOP_COMPARE,  ID_SYNCHRONIZE,
                                                    ID_TAG_ALL,    ID_TAG_UNMATCHED, ID_UNTAG_ALL,
@@ -18,19 +20,19 @@ struct ToolbarEntry {
 };
 
 const ToolbarEntry kEntries[] = {
-    {ID_FILE_NEW, "toolbar-compare", "Compare"},
-    {ID_STOP_COMPARE, "toolbar-stop", "STOP"},
+    {ID_FILE_NEW, "toolbar-compare", wxTRANSLATE("Compare")},
+    {ID_STOP_COMPARE, "toolbar-stop", wxTRANSLATE("STOP")},
     {0, nullptr, nullptr},
-    {ID_SYNCHRONIZE, "toolbar-synchronize", "Synchronize"},
+    {ID_SYNCHRONIZE, "toolbar-synchronize", wxTRANSLATE("Synchronize")},
     {0, nullptr, nullptr},
-    {ID_TAG_ALL, "toolbar-tag-all", "Tag All Files Requiring Synchronization"},
-    {ID_TAG_UNMATCHED, "toolbar-tag-unmatched", "Tag Unmatched Files"},
-    {ID_UNTAG_ALL, "toolbar-untag-all", "Untag All"},
+    {ID_TAG_ALL, "toolbar-tag-all", wxTRANSLATE("Tag All Files Requiring Synchronization")},
+    {ID_TAG_UNMATCHED, "toolbar-tag-unmatched", wxTRANSLATE("Tag Unmatched Files")},
+    {ID_UNTAG_ALL, "toolbar-untag-all", wxTRANSLATE("Untag All")},
     {0, nullptr, nullptr},
-    {ID_FILE_PRINT, "toolbar-print", "Print"},
+    {ID_FILE_PRINT, "toolbar-print", wxTRANSLATE("Print")},
     {0, nullptr, nullptr},
-    {ID_APP_ABOUT, "toolbar-about", "About"},
-    {ID_CONTEXT_HELP, "toolbar-context-help", "Help"},
+    {ID_APP_ABOUT, "toolbar-about", wxTRANSLATE("About")},
+    {ID_CONTEXT_HELP, "toolbar-context-help", wxTRANSLATE("Help")},
 };
 
 } // namespace
@@ -46,7 +48,7 @@ wxAuiToolBar* CreateMainToolbar(wxWindow* parent) {
             toolbar->AddSeparator();
             continue;
         }
-        wxString tip = wxString::FromUTF8(entry.tooltip);
+        const wxString tip = TranslatedText(entry.tooltip);
         toolbar->AddTool(entry.id, tip, LoadPicture(entry.picture), tip);
     }
     toolbar->Realize();

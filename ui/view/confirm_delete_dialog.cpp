@@ -4,13 +4,14 @@
 #include "ui/view/confirm_dialog_layout.h"
 
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/toplevel.h>
 
 CConfirmDeleteDlg::CConfirmDeleteDlg(wxWindow* parent)
-    : DataDialog(parent ? wxGetTopLevelParent(parent) : nullptr, wxID_ANY, "Confirm Deletions") {
+    : DataDialog(parent ? wxGetTopLevelParent(parent) : nullptr, wxID_ANY, _("Confirm Deletions")) {
     const std::vector<wxCheckBox*> checks = LayOutConfirmDialog(
         *this, {{{"compare-to-target", IDC_FROM_SOURCE, ""}, {"compare-to-source", IDC_FROM_TARGET, ""}},
-                {{"crossed-page", IDC_CONFIRM, "Confirm deletions"}}});
+                {{"crossed-page", IDC_CONFIRM, wxTRANSLATE("Confirm deletions")}}});
     m_btnFromSource = checks[0];
     m_btnFromTarget = checks[1];
     m_pConfirmDeletions = checks[2];

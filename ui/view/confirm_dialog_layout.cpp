@@ -2,9 +2,11 @@
 
 #include "ui/resources/icons.h"
 
+#include "ui/common/user_language.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -30,8 +32,8 @@ std::vector<wxCheckBox*> LayOutConfirmDialog(wxDialog& dialog,
     const int margin = units(kMargin, 0).x;
 
     // Created in the order Tab moves through them.
-    auto* ok = new wxButton(&dialog, wxID_OK, "OK");
-    auto* cancel = new wxButton(&dialog, wxID_CANCEL, "Cancel");
+    auto* ok = new wxButton(&dialog, wxID_OK, _("OK"));
+    auto* cancel = new wxButton(&dialog, wxID_CANCEL, _("Cancel"));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     std::vector<wxCheckBox*> checks;
@@ -45,7 +47,7 @@ std::vector<wxCheckBox*> LayOutConfirmDialog(wxDialog& dialog,
             auto* picture = new wxStaticBitmap(box, wxID_ANY, LoadPicture(row.picture));
             line->Add(picture, 0, wxALIGN_CENTER_VERTICAL);
             line->SetItemMinSize(picture, units(kPictureCell, 0).x, -1);
-            auto* check = new wxCheckBox(box, row.id, wxString::FromUTF8(row.text));
+            auto* check = new wxCheckBox(box, row.id, *row.text ? TranslatedText(row.text) : wxString());
             line->AddSpacer(units(kPictureGap, 0).x);
             line->Add(check, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, margin);
             boxSizer->Add(line, 0, wxEXPAND | wxLEFT, margin);

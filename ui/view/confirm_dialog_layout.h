@@ -13,7 +13,7 @@ inline constexpr int IDC_CONFIRM = 1005;
 struct ConfirmRow {
     const char* picture; // a resources/ picture name
     int id;
-    const char* text; // empty where the caller sets it at run time
+    const char* text; // marked with wxTRANSLATE; empty where the caller sets it at run time
 };
 
 // Fills a confirmation dialog: group boxes without captions, one under the other, each holding its rows,

@@ -4,14 +4,15 @@
 #include "ui/view/confirm_dialog_layout.h"
 
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/toplevel.h>
 
 CConfirmSynchronizeDlg::CConfirmSynchronizeDlg(wxWindow* parent)
-    : DataDialog(parent ? wxGetTopLevelParent(parent) : nullptr, wxID_ANY, "Confirm Synchronize") {
+    : DataDialog(parent ? wxGetTopLevelParent(parent) : nullptr, wxID_ANY, _("Confirm Synchronize")) {
     const std::vector<wxCheckBox*> checks = LayOutConfirmDialog(
         *this, {{{"compare-to-target", IDC_TO_TARGET, ""}, {"compare-to-source", IDC_TO_SOURCE, ""}},
-                {{"crossed-page", IDC_CONFIRM, "Confirm overwrites"},
-                 {"new-folder", IDC_CONFIRM_NEW_FOLDERS, "Confirm new folders"}}});
+                {{"crossed-page", IDC_CONFIRM, wxTRANSLATE("Confirm overwrites")},
+                 {"new-folder", IDC_CONFIRM_NEW_FOLDERS, wxTRANSLATE("Confirm new folders")}}});
     m_btnToTarget = checks[0];
     m_btnToSource = checks[1];
     m_pConfirmOverwrites = checks[2];

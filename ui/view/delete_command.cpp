@@ -10,8 +10,10 @@ void CHeaderView::OnDeleteTagged(wxCommandEvent&) {
         return;
     CConfirmDeleteDlg dialog(m_pFileList);
     const TaggedCounts counts = CountTaggedRows(m_pFileList->Rows());
-    dialog.m_strFromSourceText = wxString::FromUTF8(FileCountText(counts.toTarget, "to delete from source"));
-    dialog.m_strFromTargetText = wxString::FromUTF8(FileCountText(counts.toSource, "to delete from target"));
+    dialog.m_strFromSourceText =
+        wxString::FromUTF8(FileCountText(counts.toTarget, FileCountKind::DeleteFromSource));
+    dialog.m_strFromTargetText =
+        wxString::FromUTF8(FileCountText(counts.toSource, FileCountKind::DeleteFromTarget));
     const DeletionChoices stored = ReadDeletionChoices();
     dialog.m_bConfirmDeletions = stored.m_bConfirmDeletions;
     dialog.m_bFromSource = stored.m_bFromSource;

@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 #include <wx/dcbuffer.h>
 #include <wx/imaglist.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
@@ -338,9 +339,9 @@ void CFileListCtrl::OnRButtonDown(const wxPoint& point) {
 
 std::unique_ptr<wxMenu> CFileListCtrl::CreatePopupMenu() {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(ID_POPUP_SYNCHRONIZE, "Synchronize");
-    menu->Append(ID_POPUP_COPY, "Copy");
-    menu->Append(ID_POPUP_DELETE, "Delete");
+    menu->Append(ID_POPUP_SYNCHRONIZE, _("Synchronize"));
+    menu->Append(ID_POPUP_COPY, _("Copy"));
+    menu->Append(ID_POPUP_DELETE, _("Delete"));
     for (int id : {ID_POPUP_SYNCHRONIZE, ID_POPUP_COPY, ID_POPUP_DELETE})
         menu->Enable(id, false);
     return menu;

@@ -13,17 +13,20 @@
 #include "ui/view/header_view_window.h"
 #include "ui/view/view_frame.h"
 
+#include "ui/common/user_language.h"
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/imaglist.h>
+#include <wx/intl.h>
 #include <wx/stattext.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHeaderView, wxView);
 
 namespace {
 
-const char* const kColumnHeadings[kColumnCount] = {"Name", "Modified", "=", "Modified", "Name"};
+const char* const kColumnHeadings[kColumnCount] = {wxTRANSLATE("Name"), wxTRANSLATE("Modified"), "=",
+                                                   wxTRANSLATE("Modified"), wxTRANSLATE("Name")};
 
 // A view outside the main window has no file-operation service: every request is refused.
 class NoFileOperations : public FileOperationRunner {
@@ -62,7 +65,7 @@ void CHeaderView::CreateControls() {
     m_pFileList = new CFileListCtrl(m_pWindow, IDC_FILE_LIST);
     m_pStateImages = nullptr;
     for (int column = 0; column < kColumnCount; ++column)
-        m_pFileList->InsertColumn(column, kColumnHeadings[column], widths[column]);
+        m_pFileList->InsertColumn(column, TranslatedText(kColumnHeadings[column]), widths[column]);
 
     struct BoxSetup {
         CHistoryCombo** box;
@@ -86,7 +89,7 @@ void CHeaderView::CreateControls() {
 
     m_pBrowseSourceButton = new EllipsisButton(m_pWindow, IDC_BROWSE_SOURCE);
     m_pBrowseTargetButton = new EllipsisButton(m_pWindow, IDC_BROWSE_TARGET);
-    m_pRecurseCheck = new wxCheckBox(m_pWindow, IDC_RECURSE, "Recurse sub-folders");
+    m_pRecurseCheck = new wxCheckBox(m_pWindow, IDC_RECURSE, _("Recurse sub-folders"));
     // In a view too narrow for the whole caption it ends in an ellipsis instead of overflowing its fifth.
     if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(m_pRecurseCheck->GetHandle())); GTK_IS_LABEL(label))
         gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
@@ -100,17 +103,17 @@ void CHeaderView::CreateControls() {
         labelled->SetFont(m_pWindow->LabelFont());
     m_pRecurseCheck->SetValue(ReadSetting(OptionsSettings::Recurse) != 0);
 
-    m_pSourceBox->SetHelpText("The folder whose files are compared with the target folder.");
-    m_pTargetBox->SetHelpText("The folder whose files are compared with the source folder.");
+    m_pSourceBox->SetHelpText(_("The folder whose files are compared with the target folder."));
+    m_pTargetBox->SetHelpText(_("The folder whose files are compared with the source folder."));
     m_pFileTypesBox->SetHelpText(
-        "The files to compare: wildcard patterns separated by spaces, such as *.txt *.doc.");
-    m_pBrowseSourceButton->SetHelpText("Pick the source folder.");
-    m_pBrowseTargetButton->SetHelpText("Pick the target folder.");
-    m_pRecurseCheck->SetHelpText("Compare the sub-folders of both folders too, at every depth.");
-    m_pSourceStatus->SetHelpText("The source folder being compared.");
-    m_pTargetStatus->SetHelpText("The target folder being compared.");
+        _("The files to compare: wildcard patterns separated by spaces, such as *.txt *.doc."));
+    m_pBrowseSourceButton->SetHelpText(_("Pick the source folder."));
+    m_pBrowseTargetButton->SetHelpText(_("Pick the target folder."));
+    m_pRecurseCheck->SetHelpText(_("Compare the sub-folders of both folders too, at every depth."));
+    m_pSourceStatus->SetHelpText(_("The source folder being compared."));
+    m_pTargetStatus->SetHelpText(_("The target folder being compared."));
     m_pFileList->SetHelpText(
-        "One row for every file: its name and time on each side, and which way it is copied.");
+        _("One row for every file: its name and time on each side, and which way it is copied."));
 
     // Tab passes over the Source box; a click puts the focus there.
     m_pSourceBox->SetTabStop(false);
@@ -158,8 +161,8 @@ void CHeaderView::OnBrowse(wxCommandEvent& event) {
     bool source = event.GetId() == IDC_BROWSE_SOURCE;
     CHistoryCombo* box = source ? m_pSourceBox : m_pTargetBox;
     wxString chosen;
-    if (BrowseForFolder(m_pWindow, box->GetValue(), source ? "Select Source Path" : "Select Target Path",
-                        chosen))
+    if (BrowseForFolder(m_pWindow, box->GetValue(),
+                        source ? _("Select Source Path") : _("Select Target Path"), chosen))
         box->SetValue(chosen);
 }
 

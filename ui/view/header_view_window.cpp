@@ -5,6 +5,7 @@
 #include "ui/view/header_view.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/intl.h>
 #include <wx/settings.h>
 
 HeaderViewWindow::HeaderViewWindow(wxWindow* parent, CHeaderView& view)
@@ -36,7 +37,7 @@ void HeaderViewWindow::OnPaint(wxPaintEvent&) {
     dc.SetFont(m_labelFont);
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
     dc.SetTextBackground(face);
-    dc.DrawText("Source path:", layout.sourceCaptionX, layout.captionTop);
-    dc.DrawText("File types:", layout.fileTypesCaptionX, layout.captionTop);
-    dc.DrawText("Target path:", layout.targetCaptionX, layout.captionTop);
+    dc.DrawText(_("Source path:"), layout.sourceCaptionX, layout.captionTop);
+    dc.DrawText(_("File types:"), layout.fileTypesCaptionX, layout.captionTop);
+    dc.DrawText(_("Target path:"), layout.targetCaptionX, layout.captionTop);
 }

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -21,25 +22,25 @@ constexpr int kButtonWidth = 50;
 
 } // namespace
 
-COptionsDlg::COptionsDlg(wxWindow* parent) : DataDialog(parent, wxID_ANY, "Options") {
+COptionsDlg::COptionsDlg(wxWindow* parent) : DataDialog(parent, wxID_ANY, _("Options")) {
     const int gap = FromDIP(7);
 
     // Created in the order Tab moves through them: OK, Cancel, the two check boxes, the filter buttons.
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    auto* ok = new wxButton(this, wxID_OK, _("OK"));
+    auto* cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
 
     auto* displayBox = new wxStaticBoxSizer(wxVERTICAL, this);
     wxStaticBox* display = displayBox->GetStaticBox();
-    m_pSuppressIcons = new wxCheckBox(display, IDC_SUPPRESS_ICONS, "Suppress file icons");
-    m_pLongDates = new wxCheckBox(display, IDC_LONG_DATES, "Long dates");
+    m_pSuppressIcons = new wxCheckBox(display, IDC_SUPPRESS_ICONS, _("Suppress file icons"));
+    m_pLongDates = new wxCheckBox(display, IDC_LONG_DATES, _("Long dates"));
     AddToBox(displayBox, m_pSuppressIcons, gap);
     AddToBox(displayBox, m_pLongDates, gap);
     displayBox->AddSpacer(gap / 2);
 
     auto* filterBox =
-        new wxStaticBoxSizer(new wxStaticBox(this, IDC_FILTER_GROUP, "Filter Setting"), wxVERTICAL);
+        new wxStaticBoxSizer(new wxStaticBox(this, IDC_FILTER_GROUP, _("Filter Setting")), wxVERTICAL);
     wxStaticBox* filter = filterBox->GetStaticBox();
-    const char* const filterTexts[kFilterButtonCount] = {"All", "Matching only", "Unmatched only"};
+    const wxString filterTexts[kFilterButtonCount] = {_("All"), _("Matching only"), _("Unmatched only")};
     for (int button = 0; button < kFilterButtonCount; ++button) {
         m_pFilterButtons[button] =
             new wxRadioButton(filter, IDC_FILTER_ALL + button, filterTexts[button], wxDefaultPosition,

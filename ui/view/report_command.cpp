@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <wx/gdicmn.h>
+#include <wx/intl.h>
 #include <wx/print.h>
 
 void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
@@ -17,7 +18,7 @@ void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
     }
     const wxRect screen = wxGetClientDisplayRect();
     const wxSize size(std::min(screen.width, 820), screen.height * 9 / 10);
-    auto* frame = new wxPreviewFrame(preview, parent, "Quendril - Print Preview", wxDefaultPosition, size);
+    auto* frame = new wxPreviewFrame(preview, parent, _("Quendril - Print Preview"), wxDefaultPosition, size);
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
     frame->CentreOnScreen();
     frame->Show();

@@ -4,6 +4,7 @@
 #include "core/view/report_lines.h"
 #include "ui/common/shown_text.h"
 
+#include "ui/common/user_language.h"
 #include <algorithm>
 #include <cmath>
 #include <wx/dc.h>
@@ -78,7 +79,8 @@ void DrawFitted(wxDC& dc, const wxString& text, int x, int y, int width, bool ke
 
 } // namespace
 
-ReportPrintout::ReportPrintout(const FileRowStore& rows) : wxPrintout(kReportTitle), m_rows(rows) {}
+ReportPrintout::ReportPrintout(const FileRowStore& rows)
+    : wxPrintout(TranslatedText(kReportTitle)), m_rows(rows) {}
 
 wxSize ReportPrintout::PaperSizeMM() const {
     int width = 0, height = 0;
@@ -124,7 +126,7 @@ bool ReportPrintout::OnPrintPage(int page) {
     dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
     dc->SetFont(PageFont(scale.Y(kTitleTextMM), true));
-    DrawFitted(*dc, kReportTitle, left, top, width);
+    DrawFitted(*dc, TranslatedText(kReportTitle), left, top, width);
 
     int columnX[std::size(kColumnEdge)];
     for (std::size_t edge = 0; edge < std::size(kColumnEdge); ++edge)

@@ -12,9 +12,9 @@ void CHeaderView::OnSynchronize(wxCommandEvent&) {
     CConfirmSynchronizeDlg dialog(m_pFileList);
     const TaggedCounts counts = CountTaggedRows(m_pFileList->Rows());
     dialog.m_strToTargetText =
-        wxString::FromUTF8(FileCountText(counts.toTarget, "to copy from source to target"));
+        wxString::FromUTF8(FileCountText(counts.toTarget, FileCountKind::CopyToTarget));
     dialog.m_strToSourceText =
-        wxString::FromUTF8(FileCountText(counts.toSource, "to copy from target to source"));
+        wxString::FromUTF8(FileCountText(counts.toSource, FileCountKind::CopyToSource));
     dialog.m_nToTarget = counts.toTarget;
     dialog.m_nToSource = counts.toSource;
     const SynchronizeChoices stored = ReadSynchronizeChoices();

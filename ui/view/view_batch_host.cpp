@@ -3,6 +3,7 @@
 #include "ui/common/program_message.h"
 #include "ui/view/header_view.h"
 
+#include <wx/intl.h>
 #include <wx/string.h>
 
 ViewBatchHost::ViewBatchHost(CHeaderView& view) : m_view(view) {
@@ -14,12 +15,12 @@ ViewBatchHost::~ViewBatchHost() {
 }
 
 void ViewBatchHost::ReportAborted() {
-    ShowProgramMessage("File operation aborted!", m_view.GetFrame());
+    ShowProgramMessage(_("File operation aborted!"), m_view.GetFrame());
 }
 
 void ViewBatchHost::ReportNoDestination() {
-    ShowProgramMessage("The files could not be copied: there is no destination folder. Type a folder into "
-                       "the Source and Target boxes and compare again.",
+    ShowProgramMessage(_("The files could not be copied: there is no destination folder. Type a folder into "
+                         "the Source and Target boxes and compare again."),
                        m_view.GetFrame());
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/stattext.h>
 
 bool ViewCompareHost::IsComparing() const {
@@ -42,7 +43,7 @@ void ViewCompareHost::PumpMessages() {
 }
 
 void ViewCompareHost::ReportInsertFailed() {
-    ShowProgramMessage("Insert Item FAILED!", m_view.GetFrame());
+    ShowProgramMessage(_("Insert Item FAILED!"), m_view.GetFrame());
 }
 
 void ViewCompareHost::ReportOutOfMemory() {

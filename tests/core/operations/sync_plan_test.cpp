@@ -179,9 +179,10 @@ TEST(SyncPlan, CountsAndTexts) {
     const TaggedCounts counts = CountTaggedRows(rows);
     EXPECT_EQ(counts.toTarget, 1);
     EXPECT_EQ(counts.toSource, 2);
-    EXPECT_EQ(FileCountText(0, "to copy from source to target"), "0 files to copy from source to target");
-    EXPECT_EQ(FileCountText(1, "to delete from source"), "1 file to delete from source");
-    EXPECT_EQ(FileCountText(2, "to delete from target"), "2 files to delete from target");
+    EXPECT_EQ(FileCountText(0, FileCountKind::CopyToTarget), "0 files to copy from source to target");
+    EXPECT_EQ(FileCountText(1, FileCountKind::CopyToSource), "1 file to copy from target to source");
+    EXPECT_EQ(FileCountText(1, FileCountKind::DeleteFromSource), "1 file to delete from source");
+    EXPECT_EQ(FileCountText(2, FileCountKind::DeleteFromTarget), "2 files to delete from target");
 }
 
 // Records every request and aborts those whose number (from 1) is listed.

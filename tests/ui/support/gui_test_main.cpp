@@ -1,3 +1,4 @@
+#include "core/shell/program_data.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "ui/shell/folder_compare_app.h"
 
@@ -33,6 +34,19 @@ void StartAgainOrGiveUp(const std::vector<char*>& arguments) {
     execv("/proc/self/exe", arguments.data());
 }
 
+// The tests read the program's own texts in English, in the C.UTF-8 locale, whatever the desktop's language;
+// QUENDRIL_TEST_LANGUAGE, when given, becomes LANGUAGE for a run in another language.
+void SetTestLanguage() {
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C.UTF-8", 1);
+    const char* language = std::getenv("QUENDRIL_TEST_LANGUAGE");
+    if (language && *language)
+        setenv("LANGUAGE", language, 1);
+    else
+        unsetenv("LANGUAGE");
+}
+
 } // namespace
 
 // Each test process starts the real program on a settings folder of its own, runs its tests against the
@@ -50,6 +64,9 @@ int main(int argc, char** argv) {
         return 1;
     setenv("XDG_CONFIG_HOME", folder, 1);
     setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+    SetTestLanguage();
+    // The help page and the catalogues as the build folder keeps them for build/quendril.
+    SetProgramDataFolder(QUENDRIL_TEST_DATA);
     WriteSettingsBeforeStart();
     // A failed toolkit assertion fails the running test instead of opening a dialog that nobody answers.
     wxSetAssertHandler(
