@@ -1,6 +1,7 @@
 #include "shell/folder_compare_app.h"
 
 #include "compare/busy_cursor.h"
+#include "settings/settings_database.h"
 #include "shell/about_dialog.h"
 #include "shell/command_ids.h"
 #include "shell/header_doc.h"
@@ -36,6 +37,8 @@ int CFolderCompareApp::OnExit() {
     delete m_pDocManager;
     m_pDocManager = nullptr;
     delete wxHelpProvider::Set(nullptr);
+    // Closing the store folds its write-ahead journal back into it, so that only the store is left.
+    CloseSettingsStore();
     return wxApp::OnExit();
 }
 
