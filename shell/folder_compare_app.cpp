@@ -4,6 +4,7 @@
 #include "settings/settings_database.h"
 #include "shell/about_dialog.h"
 #include "shell/command_ids.h"
+#include "shell/dialog_frame.h"
 #include "shell/header_doc.h"
 #include "shell/main_frame.h"
 #include "view/header_view.h"
@@ -31,6 +32,14 @@ bool CFolderCompareApp::OnInit() {
     frame->LoadBars();
     frame->Show(true);
     return true;
+}
+
+int CFolderCompareApp::FilterEvent(wxEvent& event) {
+    // A top-level window is realized just before it is first shown: the moment to tell the window manager
+    // what frame a dialog takes.
+    if (event.GetEventType() == wxEVT_CREATE)
+        UseDialogFrame(wxDynamicCast(event.GetEventObject(), wxWindow));
+    return wxApp::FilterEvent(event);
 }
 
 int CFolderCompareApp::OnExit() {

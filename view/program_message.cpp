@@ -1,7 +1,9 @@
 #include "view/program_message.h"
 
-#include <wx/msgdlg.h>
+#include "platform/question_dialog.h"
 
 void ShowProgramMessage(const wxString& text, wxWindow* owner) {
-    wxMessageBox(text, "Quendril", wxOK | wxICON_EXCLAMATION, owner);
+    // The program's own box rather than the toolkit's message box, which GTK shows without its icon.
+    CQuestionDlg message(owner, wxART_WARNING, text, {{wxID_OK, "OK"}}, wxID_OK, wxID_OK);
+    message.ShowModal();
 }
