@@ -50,6 +50,15 @@ struct FileStamp {
     bool readOnly = false;
 };
 
+// The files and bytes of a whole command, whose requests one progress window follows.
+struct FileOperationTotals {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+
+// The bytes a request's files hold: the sizes of its regular source files.
+std::uint64_t RequestBytes(const FileOperationRequest& request);
+
 struct FileOperationProgress {
     std::string currentFile; // the source path being worked on
     std::uint64_t filesDone = 0;
@@ -83,8 +92,9 @@ public:
     virtual bool ConfirmDelete(std::size_t count, bool permanently) = 0;
 
     // No Trash can take path (its file system has none, or the Trash cannot be used: no home folder, no
-    // room, no permission): delete it (or, for a copy, the file it would replace) permanently? Asked even with FOF_NOCONFIRMATION, since the request asked for undo. No skips the file
-    // and marks the request aborted.
+    // room, no permission): delete it (or, for a copy, the file it would replace) permanently? Asked even
+    // with FOF_NOCONFIRMATION, since the request asked for undo. No skips the file and marks the request
+    // aborted.
     virtual ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) = 0;
 
     // The destination changed after the comparison and is now newer than the source: it is kept, the

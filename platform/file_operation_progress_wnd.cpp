@@ -2,6 +2,8 @@
 
 #include "view/shown_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -26,6 +28,20 @@ std::string FolderPart(const std::string& path) {
 
 } // namespace
 
+wxString TimeLeftText(std::chrono::steady_clock::duration elapsed, double fractionDone) {
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    if (seconds < 1.0 || fractionDone <= 0.0 || fractionDone >= 1.0)
+        return wxString();
+    const long left = std::lround(seconds * (1.0 - fractionDone) / fractionDone);
+    if (left < 60)
+        return wxString::Format("About %ld second%s left", std::max(left, 1L), left > 1 ? "s" : "");
+    const long minutes = (left + 30) / 60;
+    if (minutes < 60)
+        return wxString::Format("About %ld minute%s left", minutes, minutes == 1 ? "" : "s");
+    const long hours = (minutes + 30) / 60;
+    return wxString::Format("About %ld hour%s left", hours, hours == 1 ? "" : "s");
+}
+
 wxString SizeText(std::uint64_t bytes) {
     return wxFileName::GetHumanReadableSize(wxULongLong(bytes), "0 B", 1, wxSIZE_CONV_TRADITIONAL);
 }
@@ -47,6 +63,7 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     m_pGauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxSize(textSize.x, -1));
     m_pCount = makeText(0);
     m_pBytes = makeText(0);
+    m_pRemaining = makeText(0);
     m_pCancel = new wxButton(this, wxID_CANCEL, "Cancel");
     m_pCancel->Bind(wxEVT_BUTTON, &CFileOperationProgressWnd::OnCancel, this);
 
@@ -57,6 +74,7 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     sizer->Add(m_pGauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
     sizer->Add(m_pCount, 0, wxLEFT | wxRIGHT | wxTOP, gap);
     sizer->Add(m_pBytes, 0, wxLEFT | wxRIGHT, gap);
+    sizer->Add(m_pRemaining, 0, wxLEFT | wxRIGHT, gap);
     sizer->Add(m_pCancel, 0, wxALIGN_RIGHT | wxALL, gap);
     SetSizerAndFit(sizer);
     // Escape presses Cancel; the close box asks the same but leaves the window up until the request stops.
@@ -72,7 +90,8 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     CentreOnParent();
 }
 
-void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progress) {
+void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progress,
+                                             std::chrono::steady_clock::duration elapsed) {
     const std::string folder = FolderPart(progress.currentFile);
     m_pFileName->SetLabelText(ShownText(FileNamePart(progress.currentFile)));
     m_pFolder->SetLabelText(folder.empty() ? wxString() : "in " + ShownText(folder));
@@ -87,6 +106,7 @@ void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progre
                   : progress.filesTotal ? double(progress.filesDone) / double(progress.filesTotal)
                                         : 0.0;
     m_pGauge->SetValue(static_cast<int>(std::min(done, 1.0) * kGaugeRange));
+    m_pRemaining->SetLabelText(TimeLeftText(elapsed, done));
 }
 
 wxString CFileOperationProgressWnd::FileText() const {
@@ -97,6 +117,9 @@ wxString CFileOperationProgressWnd::CountText() const {
 }
 wxString CFileOperationProgressWnd::BytesText() const {
     return m_pBytes->GetLabelText();
+}
+wxString CFileOperationProgressWnd::RemainingText() const {
+    return m_pRemaining->GetLabelText();
 }
 
 void CFileOperationProgressWnd::OnCancel(wxCommandEvent&) {

@@ -2,16 +2,29 @@
 
 #include "operations/file_operation_runner.h"
 
+#include <memory>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+class FileOperationDialogs;
+
 // The main window's runner: carries out each request with the progress window and prompts of
-// FileOperationDialogs, owned by the given window.
+// FileOperationDialogs, owned by the given window. The requests of one command share one progress window,
+// which shows the command's totals.
 class WindowFileOperationRunner : public FileOperationRunner {
 public:
-    explicit WindowFileOperationRunner(wxWindow* owner) : m_pOwner(owner) {}
+    explicit WindowFileOperationRunner(wxWindow* owner);
+    ~WindowFileOperationRunner() override;
+
+    void BeginCommand(int operation, const FileOperationTotals& totals) override;
     FileOperationResult Run(const FileOperationRequest& request) override;
+    bool CommandCancelled() const override;
+    void EndCommand() override;
+
+    // The running command's face, or nullptr outside a command.
+    FileOperationDialogs* CommandDialogs() const { return m_pCommand.get(); }
 
 private:
     wxWeakRef<wxWindow> m_pOwner;
+    std::unique_ptr<FileOperationDialogs> m_pCommand;
 };
