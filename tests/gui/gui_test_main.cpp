@@ -97,7 +97,6 @@ int main(int argc, char** argv) {
         // toolkit runs inside a command (context help, modal dialogs) can dispatch events.
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);
-        WaitUntilFramed();
         result = RUN_ALL_TESTS();
         if (wxWindow* top = wxTheApp->GetTopWindow())
             top->Close(true);

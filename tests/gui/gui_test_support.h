@@ -17,7 +17,7 @@ bool RunEventsUntil(const std::function<bool()>& condition,
 void RunEventsFor(std::chrono::milliseconds duration);
 
 // Under a window manager, waits until the main window has its frame and the toolkit has taken it into
-// the window's size, so that tests start from a window that keeps the size they give it.
+// the window's size, so that a test that sizes the window finds the size it gave.
 void WaitUntilFramed();
 
 // Sends a menu or accelerator command to the frame as the menu would.
