@@ -50,6 +50,15 @@ struct FileStamp {
     bool readOnly = false;
 };
 
+// The files and bytes of a whole command, whose requests one progress window follows.
+struct FileOperationTotals {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+
+// The bytes a request's files hold: the sizes of its regular source files.
+std::uint64_t RequestBytes(const FileOperationRequest& request);
+
 struct FileOperationProgress {
     std::string currentFile; // the source path being worked on
     std::uint64_t filesDone = 0;

@@ -21,11 +21,17 @@ int RecurringError(std::string_view reason) {
 FileOperationContext::FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts)
     : m_request(request), m_prompts(prompts) {
     m_progress.filesTotal = request.items.size();
+    m_progress.bytesTotal = RequestBytes(request);
+}
+
+std::uint64_t RequestBytes(const FileOperationRequest& request) {
+    std::uint64_t bytes = 0;
     for (const FileOperationItem& item : request.items) {
         struct stat info;
         if (IsFullPath(item.source) && ::stat(item.source.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            m_progress.bytesTotal += static_cast<std::uint64_t>(info.st_size);
+            bytes += static_cast<std::uint64_t>(info.st_size);
     }
+    return bytes;
 }
 
 bool FileOperationContext::ReportProgress(const std::string& currentFile, std::uint64_t currentBytes) {

@@ -7,5 +7,11 @@
 class FileOperationRunner {
 public:
     virtual ~FileOperationRunner() = default;
+    // The requests of one command come between BeginCommand, told the command's totals, and EndCommand;
+    // the main window's runner follows them all in one progress window.
+    virtual void BeginCommand(int /*operation*/, const FileOperationTotals& /*totals*/) {}
     virtual FileOperationResult Run(const FileOperationRequest& request) = 0;
+    // The user cancelled the command: no further request of it starts.
+    virtual bool CommandCancelled() const { return false; }
+    virtual void EndCommand() {}
 };

@@ -6,10 +6,11 @@
 #include "core/system/termination_signals.h"
 #include "ui/common/message_pump.h"
 #include "ui/common/program_message.h"
+#include "ui/common/question_dialog.h"
 #include "ui/common/shown_text.h"
 #include "ui/fileops/file_operation_progress_wnd.h"
-#include "ui/fileops/question_dialog.h"
 
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
@@ -58,9 +59,9 @@ ConfirmAnswer ConfirmAnswerOf(int id) {
 
 } // namespace
 
-FileOperationDialogs::FileOperationDialogs(wxWindow* parent, int operation)
-    : m_pParent(parent), m_nOperation(operation), m_bLongDates(ReadSetting(OptionsSettings::LongDates) != 0),
-      m_started(Clock::now()) {}
+FileOperationDialogs::FileOperationDialogs(wxWindow* parent, int operation, const FileOperationTotals& totals)
+    : m_pParent(parent), m_nOperation(operation), m_totals(totals),
+      m_bLongDates(ReadSetting(OptionsSettings::LongDates) != 0), m_started(Clock::now()) {}
 
 FileOperationDialogs::~FileOperationDialogs() {
     m_pDisabler.reset();
@@ -71,6 +72,34 @@ FileOperationDialogs::~FileOperationDialogs() {
         m_pFocusBefore->SetFocus();
 }
 
+void FileOperationDialogs::BeginRequest(const FileOperationRequest& request) {
+    m_pRequest = &request;
+    m_nRequestBytes = 0;
+}
+
+void FileOperationDialogs::EndRequest() {
+    if (m_pRequest)
+        m_nFilesBefore += m_pRequest->items.size();
+    m_nBytesBefore += m_nRequestBytes;
+    m_pRequest = nullptr;
+    m_nRequestBytes = 0;
+}
+
+bool FileOperationDialogs::CancelRequested() const {
+    return m_pProgressWnd && m_pProgressWnd->CancelRequested();
+}
+
+FileOperationProgress FileOperationDialogs::CommandProgress(const FileOperationProgress& request) const {
+    if (m_totals.files == 0)
+        return request;
+    FileOperationProgress command = request;
+    command.filesTotal = m_totals.files;
+    command.bytesTotal = m_totals.bytes;
+    command.filesDone = std::min(m_totals.files, m_nFilesBefore + request.filesDone);
+    command.bytesDone = std::min(m_totals.bytes, m_nBytesBefore + request.bytesDone);
+    return command;
+}
+
 CFileOperationProgressWnd* FileOperationDialogs::ProgressWindow() const {
     return m_pProgressWnd.get();
 }
@@ -79,10 +108,12 @@ wxWindow* FileOperationDialogs::DialogParent() const {
     return m_pProgressWnd ? static_cast<wxWindow*>(m_pProgressWnd.get()) : m_pParent.get();
 }
 
-bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
+bool FileOperationDialogs::Progress(const FileOperationProgress& requestProgress) {
     // A termination signal stops the request as Cancel does, also before the window shows.
     if (TerminationRequested())
         return false;
+    m_nRequestBytes = requestProgress.bytesTotal;
+    const FileOperationProgress progress = CommandProgress(requestProgress);
     const Clock::time_point now = Clock::now();
     if (!m_pProgressWnd) {
         // A quick request never shows a window, and until one shows nothing else may run.
@@ -90,14 +121,14 @@ bool FileOperationDialogs::Progress(const FileOperationProgress& progress) {
             return true;
         m_pFocusBefore = wxWindow::FindFocus();
         m_pProgressWnd = new CFileOperationProgressWnd(m_pParent.get(), m_nOperation);
-        m_pProgressWnd->ShowProgress(progress);
+        m_pProgressWnd->ShowProgress(progress, now - m_started);
         m_pProgressWnd->Show();
         // The keys go to the progress window now: Escape and Space cancel.
         m_pProgressWnd->CancelButton()->SetFocus();
         m_pDisabler = std::make_unique<wxWindowDisabler>(m_pProgressWnd.get());
         m_lastShown = now;
     } else if (now - m_lastShown >= kShowInterval) {
-        m_pProgressWnd->ShowProgress(progress);
+        m_pProgressWnd->ShowProgress(progress, now - m_started);
         m_lastShown = now;
     }
     PumpMessages();
@@ -151,12 +182,39 @@ ConfirmAnswer FileOperationDialogs::ConfirmNewFolder(const std::string& folder) 
 }
 
 bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
-    const wxString items = wxString::Format(wxPLURAL("%zu item", "%zu items", count), count);
+    // The request's files by name: the one file, or the folder that holds them all with their number; a
+    // name stands on a line of its own.
+    wxString subject = wxString::Format(wxPLURAL("%zu item", "%zu items", count), count);
+    bool named = false;
+    if (m_pRequest && m_pRequest->items.size() == count && count > 0) {
+        const std::string& first = m_pRequest->items.front().source;
+        const std::size_t slash = first.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash + 1);
+        const bool oneFolder =
+            !folder.empty() && std::all_of(m_pRequest->items.begin(), m_pRequest->items.end(),
+                                           [&](const FileOperationItem& item) {
+                                               return item.source.rfind('/') + 1 == folder.size() &&
+                                                      item.source.starts_with(folder);
+                                           });
+        if (count == 1) {
+            subject = wxString::Format(_("the file\n%s"), ShownText(first));
+            named = true;
+        } else if (oneFolder) {
+            subject =
+                wxString::Format(wxPLURAL("the %zu file in\n%s", "the %zu files in\n%s", count), count,
+                                 ShownText(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder));
+            named = true;
+        }
+    }
+    wxString message;
+    if (permanently)
+        message = wxString::Format(count == 1 ? _("Permanently delete %s?\nIt cannot be recovered.")
+                                              : _("Permanently delete %s?\nThey cannot be recovered."),
+                                   subject);
+    else
+        message = wxString::Format(named ? _("Move %s\nto the Trash?") : _("Move %s to the Trash?"), subject);
     // Moving to the Trash can be undone; a permanent deletion cannot, so there Enter keeps the files.
-    CQuestionDlg dialog(DialogParent(), permanently ? wxART_WARNING : wxART_QUESTION,
-                        wxString::Format(permanently ? _("Permanently delete %s?\nThey cannot be recovered.")
-                                                     : _("Move %s to the Trash?"),
-                                         items),
+    CQuestionDlg dialog(DialogParent(), permanently ? wxART_WARNING : wxART_QUESTION, message,
                         {Button(wxID_YES), Button(wxID_NO)}, permanently ? wxID_NO : wxID_YES, wxID_NO);
     return Ask(dialog) == wxID_YES;
 }

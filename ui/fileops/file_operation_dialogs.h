@@ -12,13 +12,16 @@ class CQuestionDlg;
 class wxWindow;
 class wxWindowDisabler;
 
-// The window face of one copy or delete request: a progress window once the request has been at work for
-// about half a second, and a dialog for each question. While the progress window is up the program's
-// other windows are disabled, so no command starts during the request, and each progress report keeps the
-// program responsive. The progress window closes when this object goes away at the end of the request.
+// The window face of a command's copy or delete requests (or of a single request): a progress window once
+// the command has been at work for about half a second, and a dialog for each question. The window shows
+// the command's files and bytes done of its totals, whichever request is running. While it is up the
+// program's other windows are disabled, so no command starts meanwhile, and each progress report keeps
+// the program responsive and repainted. The progress window closes when this object goes away.
 class FileOperationDialogs : public FileOperationPrompts {
 public:
-    explicit FileOperationDialogs(wxWindow* parent, int operation = FO_COPY);
+    // Totals of zero: the progress shown is that of each request on its own.
+    explicit FileOperationDialogs(wxWindow* parent, int operation = FO_COPY,
+                                  const FileOperationTotals& totals = {});
     ~FileOperationDialogs() override;
     FileOperationDialogs(const FileOperationDialogs&) = delete;
     FileOperationDialogs& operator=(const FileOperationDialogs&) = delete;
@@ -34,6 +37,13 @@ public:
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override;
     // One program message naming the files (the first ten, and how many more).
     void ReportLostAttributes(const std::vector<std::string>& destinations) override;
+
+    // The request being carried out: its progress adds to that of the requests before it, and the delete
+    // question names its files.
+    void BeginRequest(const FileOperationRequest& request);
+    void EndRequest();
+    // The user asked the progress window to cancel.
+    bool CancelRequested() const;
 
     // The progress window while it is up, else nullptr.
     CFileOperationProgressWnd* ProgressWindow() const;
@@ -54,8 +64,16 @@ private:
     wxWindow* DialogParent() const;
     wxString StampText(const FileStamp& stamp) const;
 
+    // The progress of the command: the request's progress added to the requests done before it.
+    FileOperationProgress CommandProgress(const FileOperationProgress& request) const;
+
     wxWeakRef<wxWindow> m_pParent;
     int m_nOperation;
+    FileOperationTotals m_totals;
+    const FileOperationRequest* m_pRequest = nullptr;
+    std::uint64_t m_nFilesBefore = 0;  // files of the requests done
+    std::uint64_t m_nBytesBefore = 0;  // bytes of the requests done
+    std::uint64_t m_nRequestBytes = 0; // the current request's bytes, as its reports give them
     bool m_bLongDates;
     Clock::time_point m_started;
     Clock::time_point m_lastShown;

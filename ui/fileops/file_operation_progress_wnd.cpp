@@ -2,6 +2,8 @@
 
 #include "ui/common/shown_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -27,6 +29,23 @@ std::string FolderPart(const std::string& path) {
 
 } // namespace
 
+wxString TimeLeftText(std::chrono::steady_clock::duration elapsed, double fractionDone) {
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    if (seconds < 1.0 || fractionDone <= 0.0 || fractionDone >= 1.0)
+        return wxString();
+    const long left = std::lround(seconds * (1.0 - fractionDone) / fractionDone);
+    if (left < 60)
+        return wxString::Format(
+            wxPLURAL("About %ld second left", "About %ld seconds left", std::max(left, 1L)),
+            std::max(left, 1L));
+    const long minutes = (left + 30) / 60;
+    if (minutes < 60)
+        return wxString::Format(wxPLURAL("About %ld minute left", "About %ld minutes left", minutes),
+                                minutes);
+    const long hours = (minutes + 30) / 60;
+    return wxString::Format(wxPLURAL("About %ld hour left", "About %ld hours left", hours), hours);
+}
+
 wxString SizeText(std::uint64_t bytes) {
     return wxFileName::GetHumanReadableSize(wxULongLong(bytes), _("0 B"), 1, wxSIZE_CONV_TRADITIONAL);
 }
@@ -48,6 +67,7 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     m_pGauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxSize(textSize.x, -1));
     m_pCount = makeText(0);
     m_pBytes = makeText(0);
+    m_pRemaining = makeText(0);
     m_pCancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
     m_pCancel->Bind(wxEVT_BUTTON, &CFileOperationProgressWnd::OnCancel, this);
 
@@ -58,6 +78,7 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     sizer->Add(m_pGauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
     sizer->Add(m_pCount, 0, wxLEFT | wxRIGHT | wxTOP, gap);
     sizer->Add(m_pBytes, 0, wxLEFT | wxRIGHT, gap);
+    sizer->Add(m_pRemaining, 0, wxLEFT | wxRIGHT, gap);
     sizer->Add(m_pCancel, 0, wxALIGN_RIGHT | wxALL, gap);
     SetSizerAndFit(sizer);
     // Escape presses Cancel; the close box asks the same but leaves the window up until the request stops.
@@ -73,7 +94,8 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     CentreOnParent();
 }
 
-void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progress) {
+void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progress,
+                                             std::chrono::steady_clock::duration elapsed) {
     const std::string folder = FolderPart(progress.currentFile);
     m_pFileName->SetLabelText(ShownText(FileNamePart(progress.currentFile)));
     m_pFolder->SetLabelText(folder.empty() ? wxString() : wxString::Format(_("in %s"), ShownText(folder)));
@@ -89,6 +111,7 @@ void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progre
                   : progress.filesTotal ? double(progress.filesDone) / double(progress.filesTotal)
                                         : 0.0;
     m_pGauge->SetValue(static_cast<int>(std::min(done, 1.0) * kGaugeRange));
+    m_pRemaining->SetLabelText(TimeLeftText(elapsed, done));
 }
 
 wxString CFileOperationProgressWnd::FileText() const {
@@ -99,6 +122,9 @@ wxString CFileOperationProgressWnd::CountText() const {
 }
 wxString CFileOperationProgressWnd::BytesText() const {
     return m_pBytes->GetLabelText();
+}
+wxString CFileOperationProgressWnd::RemainingText() const {
+    return m_pRemaining->GetLabelText();
 }
 
 void CFileOperationProgressWnd::OnCancel(wxCommandEvent&) {

@@ -2,26 +2,31 @@
 
 #include "core/fileops/file_operation.h"
 
+#include <chrono>
 #include <wx/dialog.h>
 
 class wxGauge;
 class wxStaticText;
 class wxButton;
 
-// The progress window of one copy or delete request: the file being worked on, files and bytes done of
-// the total, a gauge and Cancel. It is modeless; Cancel, Escape and the close box only ask the request to
-// stop, which it does at its next progress report.
+// The progress window of a copy or delete command: the file being worked on, files and bytes done of the
+// total, a gauge, the time left and Cancel. It is modeless; Cancel, Escape and the close box only ask the
+// request to stop, which it does at its next progress report.
 class CFileOperationProgressWnd : public wxDialog {
 public:
     CFileOperationProgressWnd(wxWindow* parent, int operation);
 
-    void ShowProgress(const FileOperationProgress& progress);
+    // elapsed: how long the work has taken so far, the time spent answering questions left out.
+    void
+    ShowProgress(const FileOperationProgress& progress,
+                 std::chrono::steady_clock::duration elapsed = std::chrono::steady_clock::duration::zero());
     bool CancelRequested() const { return m_bCancelRequested; }
 
     // The texts shown now, for tests.
     wxString FileText() const;
     wxString CountText() const;
     wxString BytesText() const;
+    wxString RemainingText() const;
     wxButton* CancelButton() const { return m_pCancel; }
 
 private:
@@ -32,6 +37,7 @@ private:
     wxStaticText* m_pFolder;
     wxStaticText* m_pCount;
     wxStaticText* m_pBytes;
+    wxStaticText* m_pRemaining;
     wxGauge* m_pGauge;
     wxButton* m_pCancel;
     bool m_bCancelRequested = false;
@@ -39,3 +45,7 @@ private:
 
 // "1.5 KB" and the like, for a number of bytes.
 wxString SizeText(std::uint64_t bytes);
+
+// "About 5 seconds left" and the like, for the work still to do at the rate so far: empty until a second
+// of work and some of it done give a rate to go by.
+wxString TimeLeftText(std::chrono::steady_clock::duration elapsed, double fractionDone);

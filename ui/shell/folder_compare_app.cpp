@@ -1,9 +1,11 @@
 #include "ui/shell/folder_compare_app.h"
 
 #include "core/compare/busy_cursor.h"
+#include "core/settings/settings_database.h"
 #include "core/shell/command_ids.h"
 #include "ui/common/user_language.h"
 #include "ui/shell/about_dialog.h"
+#include "ui/shell/dialog_frame.h"
 #include "ui/shell/header_doc.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/termination_close.h"
@@ -36,10 +38,20 @@ bool CFolderCompareApp::OnInit() {
     return true;
 }
 
+int CFolderCompareApp::FilterEvent(wxEvent& event) {
+    // A top-level window is realized just before it is first shown: the moment to tell the window manager
+    // what frame a dialog takes.
+    if (event.GetEventType() == wxEVT_CREATE)
+        UseDialogFrame(wxDynamicCast(event.GetEventObject(), wxWindow));
+    return wxApp::FilterEvent(event);
+}
+
 int CFolderCompareApp::OnExit() {
     delete m_pDocManager;
     m_pDocManager = nullptr;
     delete wxHelpProvider::Set(nullptr);
+    // Closing the store folds its write-ahead journal back into it, so that only the store is left.
+    CloseSettingsStore();
     return wxApp::OnExit();
 }
 

@@ -10,6 +10,7 @@ class CFolderCompareApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
+    int FilterEvent(wxEvent& event) override;
 
     // Whether the application answers the command (for toolbar buttons without a state rule).
     static bool AnswersCommand(int id);

@@ -129,7 +129,9 @@ void CMainFrame::LoadBars() {
 bool CMainFrame::Show(bool show) {
     if (s_bFirstShow) {
         s_bFirstShow = false;
-        RestorePlacement();
+        // Where nothing is stored the window manager places the window; until the window is up, the
+        // toolkit knows no position to pull inside the desktop.
+        m_bClampWhenPlaced = !LoadWindowPlacement(*this, SettingsKeys::Window);
     }
     return wxDocParentFrame::Show(show);
 }
@@ -227,6 +229,11 @@ void CMainFrame::OnSize(wxSizeEvent& event) {
 
 void CMainFrame::OnMove(wxMoveEvent& event) {
     TrackNormalRect(m_normalRect, *this);
+    if (m_bClampWhenPlaced && IsShown()) {
+        // The first move of a shown window is where it was put.
+        m_bClampWhenPlaced = false;
+        CallAfter([this] { ClampWindowToDesktop(*this); });
+    }
     event.Skip();
 }
 

@@ -23,8 +23,10 @@ public:
     // Restores the bars' docking state; the frame calls it once the view is in place.
     void LoadBars();
 
-    // The first showing restores the stored placement and pulls the window inside the desktop.
+    // The first showing restores the stored placement, pulled inside the desktop; without one, the window
+    // is pulled inside the desktop where it was first put.
     bool Show(bool show = true) override;
+    // Restores the stored placement and pulls the window inside the desktop, as the first showing does.
     void RestorePlacement();
     // Stores the window's placement; closing the window does it.
     void SavePlacement();
@@ -75,6 +77,7 @@ private:
     wxAuiManager m_bars;
     NormalRectTracker m_normalRect;
     bool m_bCheckingCommand = false;
+    bool m_bClampWhenPlaced = false;
     WindowFileOperationRunner m_fileOperations{this, [this] { CloseForSignal(); }};
     FileOperationRunner* m_pFileOperationRunner = nullptr;
 };

@@ -1,4 +1,6 @@
+#include "core/operations/batch_run.h"
 #include "core/operations/confirm_choices.h"
+#include "core/operations/file_operation_runner.h"
 #include "core/operations/sync_plan.h"
 #include "ui/view/confirm_delete_dialog.h"
 #include "ui/view/file_list_ctrl.h"
@@ -24,9 +26,14 @@ void CHeaderView::OnDeleteTagged(wxCommandEvent&) {
 
     // The list, its tags and its counters stay as they are: the next comparison shows what is gone.
     const bool confirmDeletions = dialog.m_bConfirmDeletions != 0;
-    if (counts.toTarget != 0 && dialog.m_bFromSource)
+    const bool fromSource = counts.toTarget != 0 && dialog.m_bFromSource;
+    const bool fromTarget = counts.toSource != 0 && dialog.m_bFromTarget;
+    // One progress window follows both sides.
+    FileOperationCommand command(FileOperations(), FO_DELETE,
+                                 DeleteTotals(m_pFileList->Rows(), fromSource, fromTarget));
+    if (fromSource)
         DeleteTaggedFiles(true, confirmDeletions);
-    if (counts.toSource != 0 && dialog.m_bFromTarget && !m_bClosing)
+    if (fromTarget && !m_bClosing && !FileOperations().CommandCancelled())
         DeleteTaggedFiles(false, confirmDeletions);
 }
 

@@ -106,13 +106,16 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
         e.Skip();
         CallAfter([this] { SyncHorizontalScroll(); });
     });
-    m_pHeader->Bind(wxEVT_HEADER_RESIZING, [this](wxHeaderCtrlEvent& e) {
+    // The rows follow a divider as it is dragged: painted at once, since no idle time comes during a drag.
+    auto followDivider = [this](wxHeaderCtrlEvent& e) {
         e.Skip();
-        CallAfter([this] {
-            LayOutParts();
-            m_pRowsWindow->Refresh();
-        });
-    });
+        m_pHeader->SetColumnWidth(e.GetColumn(), e.GetWidth());
+        LayOutParts();
+        m_pRowsWindow->Refresh();
+        m_pRowsWindow->Update();
+    };
+    m_pHeader->Bind(wxEVT_HEADER_RESIZING, followDivider);
+    m_pHeader->Bind(wxEVT_HEADER_END_RESIZE, followDivider);
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutParts(); });
     Bind(wxEVT_KEY_DOWN, &CFileListCtrl::OnKeyDown, this);
 }

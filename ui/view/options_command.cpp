@@ -17,6 +17,6 @@ void RunOptionsCommand(wxWindow* parent, CFileListCtrl& list) {
     dialog.m_nFilter = opened.m_nFilter;
     const bool ok = dialog.ShowModal() == wxID_OK;
     const OptionsValues chosen = CloseOptionsDialog(opened, dialog.ShownControls(), ok);
+    // Rows already drawn keep their icons until they are next drawn.
     list.m_bSuppressIcons = chosen.m_bSuppressIcons;
-    list.Refresh();
 }

@@ -1,4 +1,6 @@
+#include "core/operations/batch_run.h"
 #include "core/operations/confirm_choices.h"
+#include "core/operations/file_operation_runner.h"
 #include "core/operations/sync_plan.h"
 #include "ui/settings/history_combo.h"
 #include "ui/view/confirm_synchronize_dialog.h"
@@ -29,10 +31,17 @@ void CHeaderView::OnSynchronize(wxCommandEvent&) {
 
     const bool confirmOverwrites = dialog.m_bConfirmOverwrites != 0;
     const bool confirmNewFolders = dialog.m_bConfirmNewFolders != 0;
-    if (counts.toTarget != 0 && dialog.m_bToTarget)
-        CopyTaggedFiles(true, confirmOverwrites, confirmNewFolders);
-    if (counts.toSource != 0 && dialog.m_bToSource && !m_bClosing)
-        CopyTaggedFiles(false, confirmOverwrites, confirmNewFolders);
+    const bool toTarget = counts.toTarget != 0 && dialog.m_bToTarget;
+    const bool toSource = counts.toSource != 0 && dialog.m_bToSource;
+    {
+        // One progress window follows both directions.
+        FileOperationCommand command(FileOperations(), FO_COPY,
+                                     CopyTotals(m_pFileList->Rows(), toTarget, toSource));
+        if (toTarget)
+            CopyTaggedFiles(true, confirmOverwrites, confirmNewFolders);
+        if (toSource && !m_bClosing && !FileOperations().CommandCancelled())
+            CopyTaggedFiles(false, confirmOverwrites, confirmNewFolders);
+    }
     // The boxes' texts as they are now, which may differ from those the rows were listed with.
     if (!m_bClosing)
         CompareFolders(m_pSourceBox->GetValue(), m_pTargetBox->GetValue(), m_pFileTypesBox->GetValue());

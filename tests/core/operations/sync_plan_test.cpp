@@ -2,6 +2,7 @@
 #include "core/operations/batch_run.h"
 #include "core/operations/file_operation_runner.h"
 #include "core/operations/sync_plan.h"
+#include "tests/support/test_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -277,3 +278,55 @@ TEST(SyncPlan, NoRequestStartsOnceTheWindowIsClosing) {
 }
 
 } // namespace
+
+namespace {
+
+// Cancels the command as its request number cancelAt (from 1) ends, that request aborted or not.
+class CancellingRunner : public RecordingRunner {
+public:
+    CancellingRunner(std::size_t cancelAt, bool abortsIt) : m_nCancelAt(cancelAt), m_bAbortsIt(abortsIt) {}
+    FileOperationResult Run(const FileOperationRequest& request) override {
+        RecordingRunner::Run(request);
+        return {requests.size() == m_nCancelAt && m_bAbortsIt};
+    }
+    bool CommandCancelled() const override { return requests.size() >= m_nCancelAt; }
+
+private:
+    std::size_t m_nCancelAt;
+    bool m_bAbortsIt;
+};
+
+} // namespace
+
+TEST(SyncPlan, ACancelledCommandStartsNoFurtherRequestAndIsReportedOnce) {
+    for (bool abortsIt : {true, false}) {
+        FileRowStore rows;
+        Fill(rows, kThreeFolders);
+        CancellingRunner runner(2, abortsIt);
+        RecordingHost host(runner);
+        CopyTaggedRows(rows, true, true, true, runner, host);
+        EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/a/3"})) << abortsIt;
+        EXPECT_EQ(host.reports, "aborted;") << abortsIt;
+        CancellingRunner deleting(1, abortsIt);
+        DeleteTaggedRows(rows, true, true, deleting, host);
+        EXPECT_EQ(deleting.requests, (std::vector<std::string>{"/s/1"})) << abortsIt;
+    }
+}
+
+TEST(SyncPlan, TheTotalsCountTheFilesAndBytesOfTheChosenDirections) {
+    TestTree tree;
+    tree.file("s/1", 1600000000, 0, "abc");
+    tree.file("t/2", 1600000000, 0, "hello");
+    const std::string source = tree.path("s"), target = tree.path("t");
+    FileRowStore rows;
+    Fill(rows, {{source.c_str(), "1", target.c_str(), "", DIR_TO_TARGET},
+                {source.c_str(), "", target.c_str(), "2", DIR_TO_SOURCE},
+                {source.c_str(), "x", "", "", DIR_TO_TARGET}});
+    const auto totals = [](FileOperationTotals t) {
+        return std::to_string(t.files) + "/" + std::to_string(t.bytes);
+    };
+    EXPECT_EQ(totals(CopyTotals(rows, true, true)), "2/8") << "a copy without a destination does not count";
+    EXPECT_EQ(totals(CopyTotals(rows, false, true)), "1/5");
+    EXPECT_EQ(totals(DeleteTotals(rows, true, false)), "2/3");
+    EXPECT_EQ(totals(DeleteTotals(rows, false, false)), "0/0");
+}

@@ -6,9 +6,9 @@
 #include "tests/ui/support/file_command_fixture.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "tests/ui/support/modal_answer.h"
+#include "ui/common/question_dialog.h"
 #include "ui/fileops/file_operation_dialogs.h"
 #include "ui/fileops/file_operation_progress_wnd.h"
-#include "ui/fileops/question_dialog.h"
 #include "ui/shell/main_frame.h"
 #include "ui/shell/window_file_operation_runner.h"
 #include "ui/view/file_list_ctrl.h"
@@ -467,4 +467,38 @@ TEST(FileOperationDialogKeys, TheMainWindowTakesNoKeysWhileTheProgressWindowIsUp
     }
     PressKey('S', wxMOD_CONTROL);
     EXPECT_EQ(saves.count, 1) << "the keys do not go back to the main window after the request";
+}
+
+TEST(FileOperationDialogs, TheDeleteQuestionNamesTheFileOrTheFolderWithTheCount) {
+    auto request = [](std::vector<std::string> paths) {
+        FileOperationRequest r;
+        r.operation = FO_DELETE;
+        for (std::string& path : paths)
+            r.items.push_back({std::move(path), {}});
+        return r;
+    };
+    const struct {
+        FileOperationRequest request;
+        bool permanently;
+        const char* message;
+    } cases[] = {
+        {request({"/home/u/src/a.txt"}), false, "Move the file\n/home/u/src/a.txt\nto the Trash?"},
+        {request({"/home/u/src/a.txt", "/home/u/src/b", "/home/u/src/c"}), false,
+         "Move the 3 files in\n/home/u/src\nto the Trash?"},
+        {request({"/home/u/src/a.txt"}), true,
+         "Permanently delete the file\n/home/u/src/a.txt?\nIt cannot be recovered."},
+        {request({"/a", "/b"}), true, "Permanently delete the 2 files in\n/?\nThey cannot be recovered."},
+        {request({"/x/a", "/y/b"}), false, "Move 2 items to the Trash?"},
+    };
+    for (const auto& c : cases) {
+        FileOperationDialogs dialogs(&MainFrame(), FO_DELETE);
+        dialogs.BeginRequest(c.request);
+        wxString message;
+        wxTEST_DIALOG(dialogs.ConfirmDelete(c.request.items.size(), c.permanently),
+                      Answer<CQuestionDlg>([&](CQuestionDlg& dialog) {
+                          message = dialog.Message();
+                          return wxID_NO;
+                      }));
+        EXPECT_EQ(message, c.message);
+    }
 }

@@ -13,6 +13,7 @@
 namespace {
 
 void MoveFrameTo(const wxRect& rect) {
+    WaitUntilFramed();
     MainFrame().SetSize(rect);
     ASSERT_TRUE(RunEventsUntil([&] { return MainFrame().GetRect() == rect; })) << "frame did not move";
 }

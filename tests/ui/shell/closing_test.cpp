@@ -17,6 +17,7 @@ TEST(Closing, ExitSavesTheBarsThePlacementTheColumnWidthsAndTheHistories) {
     CMainFrame& frame = MainFrame();
     CHeaderView& view = MainView();
     const wxRect placed(60, 70, 900, 650);
+    WaitUntilFramed();
     frame.SetSize(placed);
     ASSERT_TRUE(RunEventsUntil([&] { return frame.GetRect() == placed; }));
     SendCommand(ID_VIEW_TOOLBAR);

@@ -26,6 +26,7 @@ constexpr std::time_t kOld = 1600000000;
 
 // A placement and a column width that differ from the first-start ones, for the close to save.
 void MoveWindowAndWidenAColumn() {
+    WriteStoredPlacement(SettingsKeys::Window, {});
     const wxRect placed(60, 70, 900, 650);
     MainFrame().SetSize(placed);
     ASSERT_TRUE(RunEventsUntil([&] { return MainFrame().GetRect() == placed; }));
@@ -36,9 +37,13 @@ bool WindowGone() {
     return wxTheApp->GetTopWindow() == nullptr;
 }
 
+// The close stores the window's normal outer rectangle: under a window manager, the frame's decorations
+// and the place the manager gave it are part of it, so only its size is known to be at least the one set.
 void ExpectSettingsSaved() {
-    EXPECT_EQ(ReadStoredPlacement(SettingsKeys::Window),
-              (StoredPlacement{{60, 70, 960, 720}, SHOW_NORMAL, 0}));
+    const StoredPlacement stored = ReadStoredPlacement(SettingsKeys::Window);
+    EXPECT_GE(stored.normal.right - stored.normal.left, 900);
+    EXPECT_GE(stored.normal.bottom - stored.normal.top, 650);
+    EXPECT_EQ(stored.show, SHOW_NORMAL);
     EXPECT_EQ(CRegistryKey(SettingsKeys::ColumnWidths).ReadDword(ColumnWidthValueName(4)), 222u);
 }
 

@@ -9,6 +9,7 @@
 #include "core/settings/settings_layout.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "tests/ui/support/modal_answer.h"
+#include "ui/common/question_dialog.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/header_view.h"
 
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 #include <wx/checkbox.h>
-#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 // Takes the place of the main window's runner for its life: records each request and answers it as done,
@@ -69,12 +69,11 @@ private:
 
 // A program message answered with OK; its caption, text and whether it has OK and the exclamation icon are
 // added to seen as "caption|text|ok-exclamation".
-inline Answer<wxMessageDialog> MessageSeen(std::vector<std::string>& seen) {
-    return Answer<wxMessageDialog>([&seen](wxMessageDialog& message) {
-        const long style = message.GetMessageDialogStyle();
-        const bool okExclamation =
-            (style & wxOK) && !(style & (wxCANCEL | wxYES_NO)) && (style & wxICON_MASK) == wxICON_EXCLAMATION;
-        seen.push_back((message.GetCaption() + "|" + message.GetMessage()).utf8_string() +
+inline Answer<CQuestionDlg> MessageSeen(std::vector<std::string>& seen) {
+    return Answer<CQuestionDlg>([&seen](CQuestionDlg& message) {
+        const bool okExclamation = message.Buttons().size() == 1 && message.Buttons()[0].id == wxID_OK &&
+                                   message.Icon() == wxART_WARNING;
+        seen.push_back((message.GetTitle() + "|" + message.Message()).utf8_string() +
                        (okExclamation ? "|ok-exclamation" : "|other"));
         return wxID_OK;
     });

@@ -7,9 +7,11 @@
 #include <wx/evtloop.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -47,6 +49,28 @@ void SetTestLanguage() {
         unsetenv("LANGUAGE");
 }
 
+// With --window-manager the tests run on the display that QUENDRIL_WM_DISPLAY names, where a window
+// manager runs (scripts/test.sh starts openbox there). False when the flag is given without that display.
+bool ChooseDisplay(int& argc, char** argv) {
+    auto flag = std::find_if(argv, argv + argc,
+                             [](const char* a) { return std::strcmp(a, "--window-manager") == 0; });
+    if (flag == argv + argc)
+        return true;
+    std::copy(flag + 1, argv + argc + 1, flag);
+    --argc;
+    const char* display = std::getenv("QUENDRIL_WM_DISPLAY");
+    if (!display || !*display)
+        return false;
+    setenv("DISPLAY", display, 1);
+    return true;
+}
+
+// Skips every test: the display with a window manager is not there.
+class NoWindowManagerDisplay : public ::testing::Environment {
+public:
+    void SetUp() override { GTEST_SKIP() << "QUENDRIL_WM_DISPLAY names no display with a window manager"; }
+};
+
 } // namespace
 
 // Each test process starts the real program on a settings folder of its own, runs its tests against the
@@ -55,9 +79,14 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
+    const bool displayChosen = ChooseDisplay(argc, argv);
     // Listing the tests (as the build does to register them) needs no window.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    if (!displayChosen) {
+        ::testing::AddGlobalTestEnvironment(new NoWindowManagerDisplay);
+        return RUN_ALL_TESTS();
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "quendril-gui-XXXXXX").string();
     const char* folder = mkdtemp(pattern.data());
     if (!folder)

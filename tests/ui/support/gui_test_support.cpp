@@ -1,9 +1,11 @@
 #include "tests/ui/support/gui_test_support.h"
 
+#include "tests/ui/support/program_process.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/header_view.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <map>
 #include <string>
 #include <wx/app.h>
@@ -32,6 +34,25 @@ bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::millise
 
 void RunEventsFor(std::chrono::milliseconds duration) {
     RunEventsUntil([] { return false; }, duration);
+}
+
+void WaitUntilFramed() {
+    GdkWindow* window = gtk_widget_get_window(MainFrame().GetHandle());
+    if (!window || !UnderWindowManager())
+        return;
+    auto framed = [window] {
+        GdkAtom type = GDK_NONE;
+        gint format = 0, length = 0;
+        guchar* data = nullptr;
+        const bool found = gdk_property_get(window, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                                            gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &type,
+                                            &format, &length, &data);
+        g_free(data);
+        return found && length > 0;
+    };
+    RunEventsUntil(framed, std::chrono::seconds(5));
+    // The toolkit hears of the frame through the same event.
+    RunEventsFor(std::chrono::milliseconds(100));
 }
 
 void SendCommand(int id) {

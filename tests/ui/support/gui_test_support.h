@@ -16,6 +16,10 @@ bool RunEventsUntil(const std::function<bool()>& condition,
 // Lets the event loop run for a while.
 void RunEventsFor(std::chrono::milliseconds duration);
 
+// Under a window manager, waits until the main window has its frame and the toolkit has taken it into
+// the window's size, so that a test that sizes the window finds the size it gave.
+void WaitUntilFramed();
+
 // Sends a menu or accelerator command to the frame as the menu would.
 void SendCommand(int id);
 // Whether the command is enabled by its state rule as the menu asks it when it opens.

@@ -1,6 +1,7 @@
 #include "core/shell/command_ids.h"
 #include "tests/support/failing_allocator.h"
 #include "tests/ui/support/compare_fixture.h"
+#include "tests/ui/support/file_command_fixture.h"
 #include "tests/ui/support/modal_answer.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,13 @@ TEST(CompareOutOfMemory, TheRunEndsWithOneMessageAndTheWindowGoesOn) {
     // Listing 3,000 entries takes one block of more than 256 KiB; nothing else in a run does.
     for (int i = 0; i < 3000; ++i)
         tree.file("src/big/n" + std::to_string(i), kNew);
-    int shown = 0;
-    wxString message, caption;
-    long style = 0;
+    std::vector<std::string> messages;
     {
         AllocationFailure failure(0, 256 * 1024);
-        wxTEST_DIALOG(CompareTree(tree, true), Answer<wxMessageDialog>([&](wxMessageDialog& dialog) {
-                          ++shown;
-                          message = dialog.GetMessage();
-                          caption = dialog.GetCaption();
-                          style = dialog.GetMessageDialogStyle();
-                          return wxID_OK;
-                      }));
+        wxTEST_DIALOG(CompareTree(tree, true), MessageSeen(messages));
         EXPECT_GT(failure.Refusals(), 0u);
     }
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(message, "List control is out of memory");
-    EXPECT_EQ(caption, "Quendril");
-    EXPECT_TRUE((style & wxICON_EXCLAMATION) && (style & wxOK) && !(style & wxCANCEL));
+    EXPECT_EQ(messages, std::vector<std::string>{"Quendril|List control is out of memory|ok-exclamation"});
 
     EXPECT_EQ(ListRows().GetItemCount(), 4) << "the top folder pair's rows stay";
     EXPECT_GE(FindRow("f3", "f3"), 0);

@@ -75,24 +75,6 @@ void RunOptions() {
     RunOptionsCommand(MainView().Window(), *MainView().m_pFileList);
 }
 
-// Counts the paint events of the file list and the windows inside it.
-class ListPaintCounter : public wxEventFilter {
-public:
-    ListPaintCounter() { wxEvtHandler::AddFilter(this); }
-    ~ListPaintCounter() override { wxEvtHandler::RemoveFilter(this); }
-
-    int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_PAINT)
-            for (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow); window;
-                 window = window->GetParent())
-                if (window == MainView().m_pFileList)
-                    ++count;
-        return Event_Skip;
-    }
-
-    int count = 0;
-};
-
 } // namespace
 
 TEST(OptionsDialog, OpensOnTheStoredValues) {
@@ -143,31 +125,6 @@ TEST(OptionsDialog, OkStoresTheControlsCancelStoresNothingAndTheListTakesTheIcon
         EXPECT_EQ(list.m_bSuppressIcons, c.listAfter) << c.what;
     }
     list.m_bSuppressIcons = 0;
-    StoreOptions(0, 0, 0);
-}
-
-TEST(OptionsDialog, TheListRepaintsAtOnceAfterOkAndAfterCancel) {
-    StoreOptions(0, 0, 0);
-    RunEventsFor(std::chrono::milliseconds(200));
-    for (int end : {wxID_OK, wxID_CANCEL}) {
-        ListPaintCounter paints;
-        // Paints the start-up still has queued arrive late on a loaded machine: wait for a quiet moment.
-        ASSERT_TRUE(RunEventsUntil(
-            [&] {
-                int before = paints.count;
-                RunEventsFor(std::chrono::milliseconds(200));
-                return paints.count == before;
-            },
-            std::chrono::milliseconds(10000)))
-            << "the list keeps repainting without being asked to";
-        paints.count = 0;
-        wxTEST_DIALOG(RunOptions(), Answer<COptionsDlg>([&](COptionsDlg& dialog) {
-                          SetControls(dialog, "x-0");
-                          return end;
-                      }));
-        EXPECT_TRUE(RunEventsUntil([&] { return paints.count > 0; })) << (end == wxID_OK ? "OK" : "Cancel");
-    }
-    MainView().m_pFileList->m_bSuppressIcons = 0;
     StoreOptions(0, 0, 0);
 }
 

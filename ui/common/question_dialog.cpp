@@ -1,6 +1,6 @@
-#include "ui/fileops/question_dialog.h"
+#include "ui/common/question_dialog.h"
 
-#include "ui/fileops/text_wrap.h"
+#include "ui/common/text_wrap.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -17,8 +17,8 @@ constexpr int kMessageWidth = 240;
 CQuestionDlg::CQuestionDlg(wxWindow* parent, const wxArtID& icon, const wxString& message,
                            const std::vector<QuestionButton>& buttons, int defaultId, int escapeId,
                            const std::vector<QuestionDetail>& details)
-    : wxDialog(parent, wxID_ANY, "Quendril"), m_strMessage(message), m_details(details),
-      m_nDefaultId(defaultId) {
+    : wxDialog(parent, wxID_ANY, "Quendril"), m_icon(icon), m_buttons(buttons), m_strMessage(message),
+      m_details(details), m_nDefaultId(defaultId) {
     const int gap = FromDIP(10);
     const int width = ConvertDialogToPixels(wxSize(kMessageWidth, 0)).x;
 

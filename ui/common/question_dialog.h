@@ -29,8 +29,12 @@ public:
     const wxString& Message() const { return m_strMessage; }
     const std::vector<QuestionDetail>& Details() const { return m_details; }
     int DefaultId() const { return m_nDefaultId; }
+    const wxArtID& Icon() const { return m_icon; }
+    const std::vector<QuestionButton>& Buttons() const { return m_buttons; }
 
 private:
+    wxArtID m_icon;
+    std::vector<QuestionButton> m_buttons;
     wxString m_strMessage;
     std::vector<QuestionDetail> m_details;
     int m_nDefaultId;

@@ -1,4 +1,4 @@
-#include "ui/fileops/text_wrap.h"
+#include "ui/common/text_wrap.h"
 
 #include <wx/tokenzr.h>
 #include <wx/window.h>
