@@ -5,7 +5,9 @@
 #include "platform/path_join.h"
 #include "resources/icons.h"
 #include "view/file_icons.h"
+#include "view/file_list_accessible.h"
 #include "view/file_list_header.h"
+#include "view/file_list_table_source.h"
 #include "view/shown_text.h"
 
 #include <gtk/gtk.h>
@@ -114,7 +116,11 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutParts(); });
     Bind(wxEVT_KEY_DOWN, &CFileListCtrl::OnKeyDown, this);
+    m_pTableSource = std::make_unique<FileListTableSource>(*this);
+    m_pAccessible = std::make_unique<FileListAccessible>(GetHandle(), *m_pTableSource);
 }
+
+CFileListCtrl::~CFileListCtrl() = default;
 
 void CFileListCtrl::InsertColumn(int column, const wxString& heading, int width) {
     if (column == static_cast<int>(m_pHeader->GetColumnCount()))
@@ -180,14 +186,22 @@ void CFileListCtrl::SyncHorizontalScroll() {
 }
 
 void CFileListCtrl::UpdateRows() {
-    m_pRowsWindow->SetRowCount(static_cast<size_t>(m_rows.GetItemCount()));
+    const int count = m_rows.GetItemCount();
+    m_pRowsWindow->SetRowCount(static_cast<size_t>(count));
     m_pRowsWindow->Refresh();
     m_pRowsWindow->Update();
+    if (count < m_nAccessibleRows) {
+        m_pAccessible->RowsCleared(m_nAccessibleRows);
+        m_nAccessibleRows = 0;
+    }
+    m_pAccessible->RowsAdded(m_nAccessibleRows, count - m_nAccessibleRows);
+    m_nAccessibleRows = count;
 }
 
 void CFileListCtrl::RedrawRow(int row) {
     if (row >= 0 && row < m_rows.GetItemCount())
         m_pRowsWindow->RefreshRow(static_cast<size_t>(row));
+    m_pAccessible->RowChanged(row);
 }
 
 void CFileListCtrl::DeleteAllFileItems() {
@@ -297,6 +311,14 @@ void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {
     for (size_t row = first; row < end; ++row)
         DrawItem(dc, wxRect(left, static_cast<int>(row - first) * height, right - left, height),
                  static_cast<int>(row));
+}
+
+void CFileListCtrl::SetCurrentCell(int row, int sourceSide) {
+    if (row < 0 || row >= m_rows.GetItemCount())
+        return;
+    m_bSourceSide = sourceSide;
+    MoveCurrentRow(row);
+    KeepRowInView(row);
 }
 
 void CFileListCtrl::MoveCurrentRow(int row) {
