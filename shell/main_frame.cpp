@@ -3,6 +3,7 @@
 #include "resources/icons.h"
 #include "settings/settings_layout.h"
 #include "shell/bar_state.h"
+#include "shell/bars_accessible.h"
 #include "shell/command_ids.h"
 #include "shell/folder_compare_app.h"
 #include "shell/help_page.h"
@@ -57,6 +58,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     m_wndStatusBar->SetStatusText(wxString("Status line text").Pad(64) + "x", 0);
     m_wndStatusBar->SetStatusText(" ", 1);
     m_wndStatusBar->SetStatusText(wxString("Target").Pad(40) + "x", 2);
+    MakeStatusBarAccessible(*m_wndStatusBar);
     SetPaneWidths();
     m_bars.Update();
 }

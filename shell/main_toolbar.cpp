@@ -1,6 +1,7 @@
 #include "shell/main_toolbar.h"
 
 #include "resources/icons.h"
+#include "shell/bars_accessible.h"
 #include "shell/command_ids.h"
 
 #include <wx/aui/auibar.h>
@@ -50,5 +51,6 @@ wxAuiToolBar* CreateMainToolbar(wxWindow* parent) {
         toolbar->AddTool(entry.id, tip, LoadPicture(entry.picture), tip);
     }
     toolbar->Realize();
+    MakeToolbarAccessible(*toolbar);
     return toolbar;
 }

@@ -53,9 +53,11 @@ AtkObject* AnswerAccessible(GtkWidget* widget) {
 void ReleaseOwnAccessible(gpointer data) {
     auto* own = static_cast<OwnAccessible*>(data);
     if (own->object) {
+        // A toolkit accessible without its widget tells of it being defunct itself.
         if (GTK_IS_ACCESSIBLE(own->object))
             gtk_accessible_set_widget(GTK_ACCESSIBLE(own->object), nullptr);
-        atk_object_notify_state_change(own->object, ATK_STATE_DEFUNCT, TRUE);
+        else
+            atk_object_notify_state_change(own->object, ATK_STATE_DEFUNCT, TRUE);
         g_object_unref(own->object);
     }
     delete own;
@@ -89,7 +91,8 @@ AtkObject* WidgetAccessible(GtkWidget* widget) {
 }
 
 void NameAccessible(wxWindow& window, const wxString& name, int role, const wxString& description) {
-    AtkObject* accessible = gtk_widget_get_accessible(window.GetHandle());
+    GtkWidget* widget = window.GetHandle();
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
     if (!accessible)
         return;
     atk_object_set_name(accessible, name.utf8_str());
@@ -97,4 +100,11 @@ void NameAccessible(wxWindow& window, const wxString& name, int role, const wxSt
         atk_object_set_role(accessible, static_cast<AtkRole>(role));
     if (!description.empty())
         atk_object_set_description(accessible, description.utf8_str());
+    // The field of a box with an entry takes the focus: a screen reader names it there.
+    if (GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget))) {
+        AtkObject* entry = gtk_widget_get_accessible(gtk_bin_get_child(GTK_BIN(widget)));
+        atk_object_set_name(entry, name.utf8_str());
+        if (!description.empty())
+            atk_object_set_description(entry, description.utf8_str());
+    }
 }

@@ -6,6 +6,7 @@
 #include "settings/settings_layout.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "view/accessible_widgets.h"
 #include "view/ellipsis_button.h"
 #include "view/file_list_ctrl.h"
 #include "view/folder_browser.h"
@@ -111,8 +112,18 @@ void CHeaderView::CreateControls() {
     m_pFileList->SetHelpText(
         "One row for every file: its name and time on each side, and which way it is copied.");
 
-    // Tab passes over the Source box; a click puts the focus there.
-    m_pSourceBox->SetTabStop(false);
+    // What a screen reader says of each control: the boxes by their painted captions, the "..." buttons by
+    // what they do, with the help texts as descriptions.
+    const std::pair<wxWindow*, const char*> names[] = {
+        {m_pSourceBox, "Source path"},
+        {m_pFileTypesBox, "File types"},
+        {m_pTargetBox, "Target path"},
+        {m_pBrowseSourceButton, "Browse for the source folder"},
+        {m_pBrowseTargetButton, "Browse for the target folder"},
+    };
+    for (auto [control, name] : names)
+        NameAccessible(*control, name, dynamic_cast<EllipsisButton*>(control) ? ATK_ROLE_PUSH_BUTTON : 0,
+                       control->GetHelpText());
     for (wxWindow* control :
          {static_cast<wxWindow*>(m_pBrowseSourceButton), static_cast<wxWindow*>(m_pBrowseTargetButton)})
         control->Bind(wxEVT_BUTTON, &CHeaderView::OnBrowse, this);
