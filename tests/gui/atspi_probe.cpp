@@ -10,6 +10,7 @@
 //   events        the events seen since the last "events": type | detail1 | detail2 | source role |
 //                 source name, and for a cell source its row and column
 //   focus         the object last announced as focused: role | name, and for a cell its row and column
+//   current       the first table's selected cell: role | name @ row R column C | states
 //
 // It prints "ready" once it has found the program and listens for its events.
 
@@ -225,8 +226,12 @@ gboolean OnCommand(GIOChannel* channel, GIOCondition, gpointer loop) {
     std::string command = Take(raw);
     while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
         command.pop_back();
-    // Every answer comes from the program itself, as it is now.
+    // Every answer comes from the program itself, as it is now. A question to the program first brings in
+    // every event it sent before answering, since the bus keeps the order of one sender's messages.
     atspi_accessible_clear_cache(g_app);
+    atspi_accessible_get_child_count(g_app, nullptr);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
     if (command == "tree")
         DumpTree(g_app, 0);
     else if (command == "cells")
@@ -235,6 +240,15 @@ gboolean OnCommand(GIOChannel* channel, GIOCondition, gpointer loop) {
         for (const std::string& event : g_events)
             std::cout << event << "\n";
         g_events.clear();
+    } else if (command == "current") {
+        AtspiAccessible* table = FindTable(g_app);
+        AtspiSelection* selection = table ? atspi_accessible_get_selection_iface(table) : nullptr;
+        AtspiAccessible* cell =
+            selection ? atspi_selection_get_selected_child(selection, 0, nullptr) : nullptr;
+        std::cout << (cell ? Describe(cell) + " | " + States(cell) : "none") << "\n";
+        for (GObject* object : {G_OBJECT(cell), G_OBJECT(selection), G_OBJECT(table)})
+            if (object)
+                g_object_unref(object);
     } else if (command == "focus")
         std::cout << g_focus << "\n";
     else
