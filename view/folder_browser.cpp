@@ -19,6 +19,11 @@ CBrowseFolderWnd::CBrowseFolderWnd(wxWindow* owner, const wxString& startFolder,
                FromDIP(8));
     SetSizerAndFit(sizer);
     m_pTree->GetTreeCtrl()->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CBrowseFolderWnd::OnActivated, this);
+    // The picker opens with the keyboard on the start folder in the tree, not on the tree's frame.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        m_pTree->GetTreeCtrl()->SetFocus();
+    });
     CentreOnParent();
 }
 

@@ -48,6 +48,8 @@ bool CHeaderView::OnCreate(wxDocument* doc, long flags) {
     m_pWindow = new HeaderViewWindow(frame, *this);
     CreateControls();
     frame->SetViewWindow(m_pWindow);
+    // The keyboard starts in the first field.
+    m_pSourceBox->SetFocus();
     m_bCanSynchronize = 0;
     return true;
 }
