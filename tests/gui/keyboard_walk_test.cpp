@@ -7,6 +7,7 @@
 #include "view/options_dialog.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -78,8 +79,25 @@ private:
             if (std::chrono::steady_clock::now() - m_stepStart > std::chrono::seconds(10)) {
                 m_failed = step.what;
                 m_bDone = true;
+                // Whatever the walk left open is closed, so that the test ends.
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                        dialog->EndModal(wxID_CANCEL);
+                    else if (window != &MainFrame() && window->IsShown())
+                        window->Close(true);
             }
             return;
+        }
+        if (m_nKey == 0) {
+            // A window that has just come up is given a moment before it gets the keys.
+            wxWindow* active = &ActiveWindow();
+            if (active != m_pLastActive) {
+                m_pLastActive = active;
+                m_shownAt = std::chrono::steady_clock::now();
+            }
+            if (std::chrono::steady_clock::now() - m_shownAt < std::chrono::milliseconds(300))
+                return;
+            std::fprintf(stderr, "walk: %s\n", step.what);
         }
         if (m_nKey < step.keys.size()) {
             wxUIActionSimulator simulator;
@@ -109,6 +127,8 @@ private:
     bool m_bBusy = false;
     std::string m_failed;
     std::chrono::steady_clock::time_point m_stepStart;
+    wxWindow* m_pLastActive = nullptr;
+    std::chrono::steady_clock::time_point m_shownAt;
 };
 
 template <class Window> Window* Shown() {
@@ -197,7 +217,8 @@ TEST(KeyboardWalkKeys, TheWholeJobWithKeysAlone) {
         {"Confirm overwrites ticked", [] { return Ticked<CConfirmSynchronizeDlg>(IDC_CONFIRM); },
          Keys({WXK_TAB, WXK_TAB, WXK_TAB}, wxMOD_SHIFT)},
         {"back on OK", [] { return Shown<CConfirmSynchronizeDlg>() != nullptr; }, Keys({WXK_RETURN})},
-        {"the replace prompt", [] { return Shown<CQuestionDlg>() != nullptr; }, Keys({WXK_RETURN})},
+        // The prompt's default answer is No: Yes by its key.
+        {"the replace prompt", [] { return Shown<CQuestionDlg>() != nullptr; }, {{'y', wxMOD_ALT}}},
         {"the copy and the new comparison",
          [&] {
              return Idle() && ListRows().GetItemCount() == 5 && row("copy.txt") >= 0 &&
