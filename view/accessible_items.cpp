@@ -213,6 +213,11 @@ AtkObject* AccessibleItems::MakeContainer(void* widget) {
 void AccessibleItems::Refresh() {
     if (!m_pContainer)
         return;
+    if (const std::optional<std::string> name = m_pSource->WindowName()) {
+        const char* shown = atk_object_get_name(m_pContainer);
+        if (*name != (shown ? shown : ""))
+            atk_object_set_name(m_pContainer, name->c_str());
+    }
     const int count = m_pSource->ItemCount();
     while (static_cast<int>(m_items.size()) < count) {
         QuendrilItem* item = AsItem(g_object_new(quendril_item_get_type(), nullptr));
@@ -236,6 +241,33 @@ void AccessibleItems::Refresh() {
             atk_object_notify_state_change(item, ATK_STATE_SENSITIVE, enabled);
         }
     }
+}
+
+namespace {
+
+class LabelText : public AccessibleItemsSource {
+public:
+    explicit LabelText(wxWindow& label) : m_label(label) {}
+
+    int ItemCount() const override { return 0; }
+    std::string ItemName(int) const override { return {}; }
+    bool ItemEnabled(int) const override { return false; }
+    wxRect ItemRect(int) const override { return {}; }
+    bool HasActions() const override { return false; }
+    bool ActivateItem(int) override { return false; }
+    std::optional<std::string> WindowName() const override {
+        return std::string(m_label.GetLabel().utf8_str());
+    }
+
+private:
+    wxWindow& m_label;
+};
+
+} // namespace
+
+void MakeLabelAccessibleAtIdle(wxWindow& label) {
+    AccessibleItems::Attach(label, std::make_unique<LabelText>(label), ATK_ROLE_LABEL, ATK_ROLE_LABEL,
+                            wxString());
 }
 
 void AccessibleItems::OnIdle(wxIdleEvent& event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/gdicmn.h>
@@ -23,7 +24,14 @@ public:
     // Whether the items act when clicked, and doing later what a click on one does.
     virtual bool HasActions() const = 0;
     virtual bool ActivateItem(int item) = 0;
+    // A name of the window itself that follows what it shows; none keeps the name it was given.
+    virtual std::optional<std::string> WindowName() const { return std::nullopt; }
 };
+
+// Shows a static text as a label whose name is its text, brought up to date when the program is idle
+// instead of at every change: the line that names the folder being scanned changes for every folder,
+// and telling a screen reader each time would flood it and slow the comparison down.
+void MakeLabelAccessibleAtIdle(wxWindow& label);
 
 // Shows a window as an accessible object with a role (an AtkRole) and a name, with one child of
 // itemRole per item, named by the item and sensitive while it is enabled. When the program is idle it

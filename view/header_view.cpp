@@ -6,6 +6,7 @@
 #include "settings/settings_layout.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "view/accessible_items.h"
 #include "view/accessible_widgets.h"
 #include "view/ellipsis_button.h"
 #include "view/file_list_ctrl.h"
@@ -101,6 +102,8 @@ void CHeaderView::CreateControls() {
           static_cast<wxWindow*>(m_pTargetStatus)})
         labelled->SetFont(m_pWindow->LabelFont());
     m_pRecurseCheck->SetValue(ReadSetting(OptionsSettings::Recurse) != 0);
+    MakeLabelAccessibleAtIdle(*m_pSourceStatus);
+    MakeLabelAccessibleAtIdle(*m_pTargetStatus);
 
     m_pSourceBox->SetHelpText("The folder whose files are compared with the target folder.");
     m_pTargetBox->SetHelpText("The folder whose files are compared with the source folder.");
