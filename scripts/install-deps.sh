@@ -9,6 +9,7 @@ packages=(
     libicu-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-utils
+    at-spi2-core libatspi2.0-dev dbus-daemon dbus-bin
     adwaita-icon-theme hicolor-icon-theme shared-mime-info
     rsync time
 )

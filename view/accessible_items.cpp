@@ -2,6 +2,7 @@
 
 #include "view/accessible_widgets.h"
 
+#include <climits>
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 #include <wx/window.h>
@@ -89,9 +90,24 @@ AtkStateSet* ItemStates(AtkObject* object) {
     atk_state_set_add_state(states, ATK_STATE_VISIBLE);
     if (owner->Window().IsShownOnScreen())
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
-    if (owner->Source().ItemEnabled(item->index)) {
+    AccessibleItemsSource& source = owner->Source();
+    if (source.ItemEnabled(item->index)) {
         atk_state_set_add_state(states, ATK_STATE_ENABLED);
         atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
+    }
+    if (source.ItemsSelectable()) {
+        atk_state_set_add_state(states, ATK_STATE_SELECTABLE);
+        atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+        if (source.SelectedItem() == item->index) {
+            atk_state_set_add_state(states, ATK_STATE_SELECTED);
+            if (owner->Window().HasFocus())
+                atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+        }
+    }
+    if (source.ItemExpandable(item->index)) {
+        atk_state_set_add_state(states, ATK_STATE_EXPANDABLE);
+        if (source.ItemExpanded(item->index))
+            atk_state_set_add_state(states, ATK_STATE_EXPANDED);
     }
     return states;
 }
@@ -171,8 +187,8 @@ static void quendril_item_component_init(AtkComponentIface* iface) {
 }
 
 void AccessibleItems::Attach(wxWindow& window, std::unique_ptr<AccessibleItemsSource> source, int role,
-                             int itemRole, const wxString& name) {
-    auto* items = new AccessibleItems(window, std::move(source), role, itemRole, name);
+                             int itemRole, const wxString& name, bool clientArea) {
+    auto* items = new AccessibleItems(window, std::move(source), role, itemRole, name, clientArea);
     window.Bind(wxEVT_DESTROY, [items, &window](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == &window)
             delete items;
@@ -181,10 +197,11 @@ void AccessibleItems::Attach(wxWindow& window, std::unique_ptr<AccessibleItemsSo
 }
 
 AccessibleItems::AccessibleItems(wxWindow& window, std::unique_ptr<AccessibleItemsSource> source, int role,
-                                 int itemRole, const wxString& name)
+                                 int itemRole, const wxString& name, bool clientArea)
     : m_window(window), m_pSource(std::move(source)), m_nItemRole(itemRole) {
     const std::string text(name.utf8_str());
-    SetOwnAccessible(window.GetHandle(), [this, role, text](GtkWidget* widget) {
+    GtkWidget* widget = clientArea && window.m_wxwindow ? window.m_wxwindow : window.GetHandle();
+    SetOwnAccessible(widget, [this, role, text](GtkWidget* widget) {
         AtkObject* container = MakeContainer(widget);
         atk_object_set_role(container, static_cast<AtkRole>(role));
         atk_object_set_name(container, text.c_str());
@@ -219,6 +236,17 @@ void AccessibleItems::Refresh() {
             atk_object_set_name(m_pContainer, name->c_str());
     }
     const int count = m_pSource->ItemCount();
+    // Items gone (a tree's branch folded up): each tells of being defunct, and the container of losing it.
+    while (static_cast<int>(m_items.size()) > count) {
+        AtkObject* item = m_items.back();
+        m_items.pop_back();
+        m_shownEnabled.pop_back();
+        AsItem(item)->index = INT_MAX;
+        atk_object_notify_state_change(item, ATK_STATE_DEFUNCT, TRUE);
+        g_signal_emit_by_name(m_pContainer, "children-changed::remove", static_cast<int>(m_items.size()),
+                              item);
+        g_object_unref(item);
+    }
     while (static_cast<int>(m_items.size()) < count) {
         QuendrilItem* item = AsItem(g_object_new(quendril_item_get_type(), nullptr));
         item->container = AsItems(g_object_ref(m_pContainer));
@@ -239,6 +267,24 @@ void AccessibleItems::Refresh() {
             m_shownEnabled[static_cast<size_t>(index)] = enabled;
             atk_object_notify_state_change(item, ATK_STATE_ENABLED, enabled);
             atk_object_notify_state_change(item, ATK_STATE_SENSITIVE, enabled);
+        }
+    }
+    // The current item moved: the one it left and the one it reached say so, and the container names it.
+    const int selected = m_pSource->ItemsSelectable() ? m_pSource->SelectedItem() : -1;
+    if (selected != m_nShownSelected) {
+        if (m_nShownSelected >= 0 && m_nShownSelected < count) {
+            atk_object_notify_state_change(m_items[static_cast<size_t>(m_nShownSelected)], ATK_STATE_SELECTED,
+                                           FALSE);
+            atk_object_notify_state_change(m_items[static_cast<size_t>(m_nShownSelected)], ATK_STATE_FOCUSED,
+                                           FALSE);
+        }
+        m_nShownSelected = selected;
+        if (selected >= 0 && selected < count) {
+            AtkObject* item = m_items[static_cast<size_t>(selected)];
+            atk_object_notify_state_change(item, ATK_STATE_SELECTED, TRUE);
+            if (m_window.HasFocus())
+                atk_object_notify_state_change(item, ATK_STATE_FOCUSED, TRUE);
+            g_signal_emit_by_name(m_pContainer, "active-descendant-changed", item);
         }
     }
 }

@@ -26,6 +26,12 @@ public:
     virtual bool ActivateItem(int item) = 0;
     // A name of the window itself that follows what it shows; none keeps the name it was given.
     virtual std::optional<std::string> WindowName() const { return std::nullopt; }
+    // For items of which one is the current one (the rows of a tree): whether they are, and which is (-1
+    // for none); whether an item has items under it, and whether they are shown.
+    virtual bool ItemsSelectable() const { return false; }
+    virtual int SelectedItem() const { return -1; }
+    virtual bool ItemExpandable(int) const { return false; }
+    virtual bool ItemExpanded(int) const { return false; }
 };
 
 // Shows a static text as a label whose name is its text, brought up to date when the program is idle
@@ -38,12 +44,13 @@ void MakeLabelAccessibleAtIdle(wxWindow& label);
 // tells assistive technologies of names and states that changed, once the objects exist.
 class AccessibleItems {
 public:
-    // Gives the window such an object for as long as the window lives.
+    // Gives the window such an object for as long as the window lives, as the accessible of the window's
+    // widget, or of its client area when that takes the keyboard focus instead (a scrolled window's).
     static void Attach(wxWindow& window, std::unique_ptr<AccessibleItemsSource> source, int role,
-                       int itemRole, const wxString& name);
+                       int itemRole, const wxString& name, bool clientArea = false);
 
     AccessibleItems(wxWindow& window, std::unique_ptr<AccessibleItemsSource> source, int role, int itemRole,
-                    const wxString& name);
+                    const wxString& name, bool clientArea = false);
     ~AccessibleItems();
     AccessibleItems(const AccessibleItems&) = delete;
     AccessibleItems& operator=(const AccessibleItems&) = delete;
@@ -68,4 +75,5 @@ private:
     AtkObject* m_pContainer = nullptr;
     std::vector<AtkObject*> m_items;
     std::vector<bool> m_shownEnabled;
+    int m_nShownSelected = -1;
 };

@@ -138,10 +138,7 @@ TEST_F(FolderBrowser, CtrlOShowsABrowserTitledTitleWhoseChoiceChangesNothing) {
 namespace {
 
 CBrowseFolderWnd* ShownBrowser() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* browser = dynamic_cast<CBrowseFolderWnd*>(window); browser && browser->IsShown())
-            return browser;
-    return nullptr;
+    return ShownWindow<CBrowseFolderWnd>();
 }
 
 // Picks a folder with keys alone: once the picker is on screen, look runs, then the keys are pressed.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <wx/toplevel.h>
 
 class CMainFrame;
 class CHeaderView;
@@ -15,6 +16,14 @@ bool RunEventsUntil(const std::function<bool()>& condition,
                     std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
 // Lets the event loop run for a while.
 void RunEventsFor(std::chrono::milliseconds duration);
+
+// The shown top-level window of this type, or nullptr.
+template <class Window> Window* ShownWindow() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<Window*>(window); found && found->IsShown())
+            return found;
+    return nullptr;
+}
 
 // Sends a menu or accelerator command to the frame as the menu would.
 void SendCommand(int id);

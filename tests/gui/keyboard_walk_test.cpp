@@ -132,10 +132,7 @@ private:
 };
 
 template <class Window> Window* Shown() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<Window*>(window); found && found->IsShown())
-            return found;
-    return nullptr;
+    return ShownWindow<Window>();
 }
 
 // The view's control that holds the keyboard focus (a box's field counts as its box).
