@@ -11,6 +11,7 @@
 //                 source name, and for a cell source its row and column
 //   focus         the object last announced as focused: role | name, and for a cell its row and column
 //   current       the first table's selected cell: role | name @ row R column C | states
+//   press NAME    does the first action of the first push button named NAME: "pressed" or "no button"
 //
 // It prints "ready" once it has found the program and listens for its events.
 
@@ -140,6 +141,34 @@ AtspiAccessible* FindTable(AtspiAccessible* object) {
     return nullptr;
 }
 
+AtspiAccessible* FindButton(AtspiAccessible* object, const std::string& name) {
+    if (RoleName(object) == "push button" && Name(object) == name)
+        return static_cast<AtspiAccessible*>(g_object_ref(object));
+    if (HasState(object, ATSPI_STATE_MANAGES_DESCENDANTS))
+        return nullptr;
+    gint count = atspi_accessible_get_child_count(object, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(object, i, nullptr);
+        if (!child)
+            continue;
+        AtspiAccessible* found = FindButton(child, name);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+void Press(const std::string& name) {
+    AtspiAccessible* button = FindButton(g_app, name);
+    AtspiAction* action = button ? atspi_accessible_get_action_iface(button) : nullptr;
+    std::cout << (action && atspi_action_do_action(action, 0, nullptr) ? "pressed" : "no button") << "\n";
+    if (action)
+        g_object_unref(action);
+    if (button)
+        g_object_unref(button);
+}
+
 void DumpCells() {
     AtspiAccessible* object = FindTable(g_app);
     if (!object) {
@@ -249,7 +278,9 @@ gboolean OnCommand(GIOChannel* channel, GIOCondition, gpointer loop) {
         for (GObject* object : {G_OBJECT(cell), G_OBJECT(selection), G_OBJECT(table)})
             if (object)
                 g_object_unref(object);
-    } else if (command == "focus")
+    } else if (command.rfind("press ", 0) == 0)
+        Press(command.substr(6));
+    else if (command == "focus")
         std::cout << g_focus << "\n";
     else
         std::cout << "unknown command " << command << "\n";

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/dialog.h>
 #include <wx/dirctrl.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
@@ -152,4 +153,21 @@ TEST(AccessibleNames, BoxTextsFollowThePickerAndTheHistory) {
     target.AddToHistory("/newer");
     target.SetSelection(target.FindString("/older"));
     EXPECT_EQ(Fields(FindLine(reader.Ask("tree"), "text | Target path | "))[4], "/older");
+}
+
+// A screen reader presses a toolbar button through the bus: the button's command runs as from a click.
+TEST(AccessibleNames, AToolbarButtonPressedThroughTheBusGivesItsCommand) {
+    TestTree tree;
+    tree.file("src/a", 1600000100);
+    tree.file("dst/a", 1600000000);
+    MainView().m_pSourceBox->SetValue(wxString::FromUTF8(tree.path("src")));
+    MainView().m_pTargetBox->SetValue(wxString::FromUTF8(tree.path("dst")));
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    // Before any comparison Synchronize is disabled, and pressing it opens nothing.
+    ASSERT_EQ(reader.Ask("press Synchronize"), std::vector<std::string>{"pressed"});
+    RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(ShownWindow<wxDialog>(), nullptr) << "a disabled button does nothing";
+    ASSERT_EQ(reader.Ask("press Compare"), std::vector<std::string>{"pressed"});
+    EXPECT_TRUE(RunEventsUntil([] { return ListRows().GetItemCount() == 1 && !MainView().IsRunning(); }));
 }
