@@ -22,6 +22,8 @@ ROOT = os.path.dirname(HERE)
 BUILD = os.environ.get("QUENDRIL_BUILD_DIR", os.path.join(ROOT, "build"))
 SCAN_TOOL = os.path.join(BUILD, "bench", "quendril-scan")
 GUI_BENCH = os.path.join(BUILD, "bench", "quendril-gui-bench")
+PROBE = os.path.join(BUILD, "tests", "gui", "quendril_atspi_probe")
+WITH_BUS = os.path.join(ROOT, "scripts", "with-accessibility-bus.sh")
 COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
 COPY_FILES = 10_000
 BIG_FILE_BYTES = 1 << 30
@@ -57,11 +59,63 @@ def measure(command):
     return best
 
 
+def probe_answer(probe, command):
+    """The lines of the probe's answer to one command."""
+    probe.stdin.write(command + "\n")
+    probe.stdin.flush()
+    lines = []
+    for line in probe.stdout:
+        if line.strip() == "end":
+            return lines
+        lines.append(line)
+    raise RuntimeError("the reader stopped answering")
+
+
+def window_runs(source, target, shown, reader, env=None):
+    """Best time of one comparison in the window in this environment, with or without the window on screen
+    and a reader on the accessibility bus that has looked at it (and listens to it) before the comparison."""
+    flags = (["--shown"] if shown else []) + (["--await-reader"] if reader else [])
+    best = None
+    for _ in range(RUNS):
+        bench = subprocess.Popen([GUI_BENCH] + flags + [source, target], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, text=True, env=env)
+        probe = None
+        if reader:
+            if bench.stdout.readline().strip() != "waiting":
+                raise RuntimeError("the window did not start")
+            probe = subprocess.Popen([PROBE, str(bench.pid)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, env=env)
+            if probe.stdout.readline().strip() != "ready":
+                raise RuntimeError("the reader did not find the window on the bus")
+            tree = probe_answer(probe, "tree")
+            if not any("table | Compared files" in line for line in tree):
+                raise RuntimeError("the reader did not see the file list")
+            bench.stdin.write("go\n")
+            bench.stdin.flush()
+        seconds = float(bench.stdout.readline().split()[0])
+        bench.wait()
+        if probe:
+            probe.stdin.close()
+            probe.wait()
+        best = seconds if best is None else min(best, seconds)
+    return best
+
+
+WINDOW_CASES = [
+    # label, window shown, accessibility bus, a reader listening
+    ("hidden, no accessibility bus", False, False, False),
+    ("hidden, accessibility bus running", False, True, False),
+    ("shown, no accessibility bus", True, False, False),
+    ("shown, bus running, a reader listening", True, True, True),
+]
+
+
 def compare_in_window(source, target):
-    """Best time of one comparison in the program's own (hidden) window, on an Xvfb display of its own."""
+    """Best times of one comparison in the program's own window, on an Xvfb display of its own, for each of
+    WINDOW_CASES: (label, seconds)."""
     display = next((f":{n}" for n in range(150, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
     if display is None or not shutil.which("Xvfb"):
-        return None
+        return []
     server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -69,12 +123,21 @@ def compare_in_window(source, target):
             if os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
                 break
             time.sleep(0.1)
-        env = dict(os.environ, DISPLAY=display)
-        times = []
-        for _ in range(RUNS):
-            out = subprocess.run([GUI_BENCH, source, target], env=env, capture_output=True, text=True, check=True)
-            times.append(float(out.stdout.split()[0]))
-        return min(times)
+        results = []
+        for label, shown, bus, reader in WINDOW_CASES:
+            if reader and not os.path.exists(PROBE):
+                continue
+            env = {k: v for k, v in os.environ.items() if k != "AT_SPI_BUS_ADDRESS"}
+            env["DISPLAY"] = display
+            if bus:
+                command = [WITH_BUS, sys.executable, os.path.abspath(__file__), "--window", source, target,
+                           str(int(shown)), str(int(reader))]
+                out = subprocess.run(command, env=env, capture_output=True, text=True, check=True)
+                results.append((label, float(out.stdout.split()[-1])))
+            else:
+                env["NO_AT_BRIDGE"] = "1"
+                results.append((label, window_runs(source, target, shown, reader, env)))
+        return results
     finally:
         server.terminate()
         server.wait()
@@ -165,6 +228,11 @@ def copy_benchmark():
 
 
 def main():
+    if sys.argv[1:2] == ["--window"]:
+        # One case of the window's comparison, in the environment the caller set up (an accessibility bus).
+        source, target, shown, reader = sys.argv[2:6]
+        print(window_runs(source, target, shown == "1", reader == "1"))
+        return
     if sys.argv[1:] == ["--copy"]:
         if "QUENDRIL_BUILD_DIR" not in os.environ:
             subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
@@ -193,9 +261,8 @@ def main():
         print(f"tool / find wall:       {tool_wall / results[FIND][0]:.2f}")
         print(f"tool / rsync --no-inc-recursive peak memory: "
               f"{tool_peak / results['rsync -rtn --no-inc-recursive'][1]:.2f}")
-        window = compare_in_window(source, target)
-        if window is not None:
-            print(f"the same comparison in the real window (hidden, under Xvfb): {window:.3f} s, "
+        for label, window in compare_in_window(source, target):
+            print(f"the same comparison in the real window under Xvfb, {label}: {window:.3f} s, "
                   f"{window / tool_wall:.2f} times the scan tool")
 
 

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-utils openbox libx11-dev
     locales
+    at-spi2-core libatspi2.0-dev dbus-daemon dbus-bin
     adwaita-icon-theme hicolor-icon-theme shared-mime-info
     rsync time
     gettext wx3.2-i18n

@@ -25,11 +25,6 @@ public:
     int DropRows() const { return m_nDropRows; }
     // Lets files and folders dropped on the box set its text: the whole path of the first one.
     void AcceptDroppedPaths();
-    // Whether Tab stops at the box; a box that is not a tab stop still takes the focus when clicked.
-    void SetTabStop(bool tabStop) { m_bTabStop = tabStop; }
-    bool AcceptsFocusFromKeyboard() const override {
-        return m_bTabStop && wxComboBox::AcceptsFocusFromKeyboard();
-    }
 
 private:
     std::vector<std::string> Entries() const;
@@ -37,5 +32,4 @@ private:
 
     std::string m_strHistoryKey;
     int m_nDropRows = kHistoryDropMinRows;
-    bool m_bTabStop = true;
 };

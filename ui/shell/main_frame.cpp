@@ -7,6 +7,7 @@
 #include "ui/common/user_language.h"
 #include "ui/resources/icons.h"
 #include "ui/shell/bar_state.h"
+#include "ui/shell/bars_accessible.h"
 #include "ui/shell/folder_compare_app.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/main_toolbar.h"
@@ -63,6 +64,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     m_wndStatusBar->SetStatusText(wxString(_("Status line text")).Pad(64) + "x", 0);
     m_wndStatusBar->SetStatusText(" ", 1);
     m_wndStatusBar->SetStatusText(wxString(_("Target")).Pad(40) + "x", 2);
+    MakeStatusBarAccessible(*m_wndStatusBar);
     SetPaneWidths();
     m_bars.Update();
 }

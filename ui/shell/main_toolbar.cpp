@@ -3,6 +3,7 @@
 #include "core/shell/command_ids.h"
 #include "ui/common/user_language.h"
 #include "ui/resources/icons.h"
+#include "ui/shell/bars_accessible.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/intl.h>
@@ -52,5 +53,6 @@ wxAuiToolBar* CreateMainToolbar(wxWindow* parent) {
         toolbar->AddTool(entry.id, tip, LoadPicture(entry.picture), tip);
     }
     toolbar->Realize();
+    MakeToolbarAccessible(*toolbar);
     return toolbar;
 }

@@ -42,6 +42,9 @@ void EllipsisButton::OnPaint(wxPaintEvent&) {
     if (HasFocus())
         flags |= wxCONTROL_FOCUSED;
     wxRendererNative::Get().DrawPushButton(this, dc, rect, flags);
+    // The theme draws no focus ring on a button this small: the button draws its own inside its frame.
+    if (HasFocus())
+        wxRendererNative::Get().DrawFocusRect(this, dc, rect.Deflate(std::max(2, rect.height / 7)));
     // Three dots, centred, each a square of a sixth of the height at least one pixel across.
     int dot = std::max(1, rect.height / 10);
     int gap = std::max(1, dot);

@@ -6,7 +6,9 @@
 #include "ui/common/shown_text.h"
 #include "ui/resources/icons.h"
 #include "ui/view/file_icons.h"
+#include "ui/view/file_list_accessible.h"
 #include "ui/view/file_list_header.h"
+#include "ui/view/file_list_table_source.h"
 
 #include <gtk/gtk.h>
 #include <wx/dcbuffer.h>
@@ -118,7 +120,11 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
     m_pHeader->Bind(wxEVT_HEADER_END_RESIZE, followDivider);
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutParts(); });
     Bind(wxEVT_KEY_DOWN, &CFileListCtrl::OnKeyDown, this);
+    m_pTableSource = std::make_unique<FileListTableSource>(*this);
+    m_pAccessible = std::make_unique<FileListAccessible>(GetHandle(), *m_pTableSource);
 }
+
+CFileListCtrl::~CFileListCtrl() = default;
 
 void CFileListCtrl::InsertColumn(int column, const wxString& heading, int width) {
     if (column == static_cast<int>(m_pHeader->GetColumnCount()))
@@ -184,14 +190,22 @@ void CFileListCtrl::SyncHorizontalScroll() {
 }
 
 void CFileListCtrl::UpdateRows() {
-    m_pRowsWindow->SetRowCount(static_cast<size_t>(m_rows.GetItemCount()));
+    const int count = m_rows.GetItemCount();
+    m_pRowsWindow->SetRowCount(static_cast<size_t>(count));
     m_pRowsWindow->Refresh();
     m_pRowsWindow->Update();
+    if (count < m_nAccessibleRows) {
+        m_pAccessible->RowsCleared(m_nAccessibleRows);
+        m_nAccessibleRows = 0;
+    }
+    m_pAccessible->RowsAdded(m_nAccessibleRows, count - m_nAccessibleRows);
+    m_nAccessibleRows = count;
 }
 
 void CFileListCtrl::RedrawRow(int row) {
     if (row >= 0 && row < m_rows.GetItemCount())
         m_pRowsWindow->RefreshRow(static_cast<size_t>(row));
+    m_pAccessible->RowChanged(row);
 }
 
 void CFileListCtrl::DeleteAllFileItems() {
@@ -301,6 +315,14 @@ void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {
     for (size_t row = first; row < end; ++row)
         DrawItem(dc, wxRect(left, static_cast<int>(row - first) * height, right - left, height),
                  static_cast<int>(row));
+}
+
+void CFileListCtrl::SetCurrentCell(int row, int sourceSide) {
+    if (row < 0 || row >= m_rows.GetItemCount())
+        return;
+    m_bSourceSide = sourceSide;
+    MoveCurrentRow(row);
+    KeepRowInView(row);
 }
 
 void CFileListCtrl::MoveCurrentRow(int row) {

@@ -8,7 +8,9 @@
 #include <wx/bmpbndl.h>
 #include <wx/window.h>
 
+class FileListAccessible;
 class FileListHeader;
+class FileListTableSource;
 class FileRowsWindow;
 class wxImageList;
 class wxMenu;
@@ -23,6 +25,7 @@ class wxVScrolledWindow;
 class CFileListCtrl : public wxWindow {
 public:
     CFileListCtrl(wxWindow* parent, wxWindowID id);
+    ~CFileListCtrl() override;
 
     void InsertColumn(int column, const wxString& heading, int width);
     int GetColumnWidth(int column) const;
@@ -68,6 +71,10 @@ public:
 
     ColumnWidthArray Widths() const;
     int RowHeight() const;
+    // How far the columns are scrolled to the left, in pixels.
+    int HorizontalOffset() const { return m_nScrollX; }
+    // Makes a row's cell on a side (1 source, 0 target) current and keeps it in view.
+    void SetCurrentCell(int row, int sourceSide);
 
     std::int32_t m_bSuppressIcons = 0;
     std::int32_t m_nCurrentRow = -1;
@@ -96,4 +103,8 @@ private:
     wxBitmapBundle m_hIconSame;
     FileRowStore m_rows;
     int m_nScrollX = 0;
+    // The list as a table for assistive technologies, and the rows it has been told of.
+    std::unique_ptr<FileListTableSource> m_pTableSource;
+    std::unique_ptr<FileListAccessible> m_pAccessible;
+    int m_nAccessibleRows = 0;
 };

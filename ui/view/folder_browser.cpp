@@ -1,5 +1,7 @@
 #include "ui/view/folder_browser.h"
 
+#include "ui/view/folder_tree_accessible.h"
+
 #include <wx/dirctrl.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
@@ -19,6 +21,12 @@ CBrowseFolderWnd::CBrowseFolderWnd(wxWindow* owner, const wxString& startFolder,
                FromDIP(8));
     SetSizerAndFit(sizer);
     m_pTree->GetTreeCtrl()->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CBrowseFolderWnd::OnActivated, this);
+    MakeFolderTreeAccessible(*m_pTree->GetTreeCtrl());
+    // The picker opens with the keyboard on the start folder in the tree, not on the tree's frame.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        m_pTree->GetTreeCtrl()->SetFocus();
+    });
     CentreOnParent();
 }
 

@@ -6,6 +6,8 @@
 #include "core/shell/command_ids.h"
 #include "core/view/view_controls.h"
 #include "core/view/view_layout.h"
+#include "ui/common/accessible_items.h"
+#include "ui/common/accessible_widgets.h"
 #include "ui/settings/history_combo.h"
 #include "ui/view/ellipsis_button.h"
 #include "ui/view/file_list_ctrl.h"
@@ -51,6 +53,8 @@ bool CHeaderView::OnCreate(wxDocument* doc, long flags) {
     m_pWindow = new HeaderViewWindow(top, *this);
     CreateControls();
     frame->SetViewWindow(m_pWindow);
+    // The keyboard starts in the first field.
+    m_pSourceBox->SetFocus();
     m_bCanSynchronize = 0;
     return true;
 }
@@ -102,6 +106,8 @@ void CHeaderView::CreateControls() {
           static_cast<wxWindow*>(m_pTargetStatus)})
         labelled->SetFont(m_pWindow->LabelFont());
     m_pRecurseCheck->SetValue(ReadSetting(OptionsSettings::Recurse) != 0);
+    MakeLabelAccessibleAtIdle(*m_pSourceStatus);
+    MakeLabelAccessibleAtIdle(*m_pTargetStatus);
 
     m_pSourceBox->SetHelpText(_("The folder whose files are compared with the target folder."));
     m_pTargetBox->SetHelpText(_("The folder whose files are compared with the source folder."));
@@ -115,8 +121,18 @@ void CHeaderView::CreateControls() {
     m_pFileList->SetHelpText(
         _("One row for every file: its name and time on each side, and which way it is copied."));
 
-    // Tab passes over the Source box; a click puts the focus there.
-    m_pSourceBox->SetTabStop(false);
+    // What a screen reader says of each control: the boxes by their painted captions, the "..." buttons by
+    // what they do, with the help texts as descriptions.
+    const std::pair<wxWindow*, const char*> names[] = {
+        {m_pSourceBox, "Source path"},
+        {m_pFileTypesBox, "File types"},
+        {m_pTargetBox, "Target path"},
+        {m_pBrowseSourceButton, "Browse for the source folder"},
+        {m_pBrowseTargetButton, "Browse for the target folder"},
+    };
+    for (auto [control, name] : names)
+        NameAccessible(*control, name, dynamic_cast<EllipsisButton*>(control) ? ATK_ROLE_PUSH_BUTTON : 0,
+                       control->GetHelpText());
     for (wxWindow* control :
          {static_cast<wxWindow*>(m_pBrowseSourceButton), static_cast<wxWindow*>(m_pBrowseTargetButton)})
         control->Bind(wxEVT_BUTTON, &CHeaderView::OnBrowse, this);

@@ -19,6 +19,7 @@
 #include <wx/imaglist.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 namespace {
 
@@ -147,6 +148,8 @@ void CHeaderView::CompareFolders(const wxString& source, const wxString& target,
     m_bRunning = true;
     FileRowStore& rows = m_pFileList->Rows();
     rows.m_nSourceFiles = rows.m_nTargetFiles = rows.m_nTaggedToTarget = rows.m_nTaggedToSource = 0;
+    // Disabling the inputs takes the keyboard focus from them; it comes back when the run ends.
+    wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
     EnableInputs(false);
     m_bComparing = 1;
     m_bCanCompare = 0;
@@ -179,6 +182,8 @@ void CHeaderView::CompareFolders(const wxString& source, const wxString& target,
         rows.RecountTagged();
         m_pFileList->UpdateRows();
         EnableInputs(true);
+        if (focus && focus->IsEnabled())
+            focus->SetFocus();
     }
     m_bCanCompare = 1;
     m_bCanStop = 0;

@@ -22,6 +22,9 @@ void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
     frame->CentreOnScreen();
     frame->Show();
+    // A window manager that guards against windows taking the keyboard would leave it with the main
+    // window, which the preview disables: ask for it, so that Escape and the arrows reach the preview.
+    frame->Raise();
 }
 
 bool CanShowReportPreview(const CHeaderView& view) {

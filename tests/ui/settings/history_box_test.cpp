@@ -96,27 +96,27 @@ TEST(HistoryBoxes, ADroppedPathBecomesTheWholeTextOfTheFolderBoxesOnly) {
     EXPECT_EQ(view.m_pFileTypesBox->GetDropTarget(), nullptr);
 }
 
-TEST(TabKeys, PassOverTheSourceBox) {
+TEST(TabKeys, StopAtEveryControlFromTheSourceBoxOn) {
     CHeaderView& view = MainView();
-    EXPECT_FALSE(view.m_pSourceBox->CanAcceptFocusFromKeyboard());
-    EXPECT_TRUE(view.m_pTargetBox->CanAcceptFocusFromKeyboard());
-    EXPECT_TRUE(view.m_pFileTypesBox->CanAcceptFocusFromKeyboard());
+    for (CHistoryCombo* box : {view.m_pSourceBox, view.m_pTargetBox, view.m_pFileTypesBox})
+        EXPECT_TRUE(box->CanAcceptFocusFromKeyboard());
 
     // Boxes with entries, whose drop-down buttons could take the focus, are passed over as a whole.
     view.m_pTargetBox->AddToHistory("/target");
     view.m_pFileTypesBox->AddToHistory("*.txt");
-    // Round the view once with Tab from the Target box, and back with Shift+Tab.
-    const std::vector<wxWindow*> forward = {view.m_pTargetBox,          view.m_pFileTypesBox,
-                                            view.m_pBrowseSourceButton, view.m_pBrowseTargetButton,
-                                            view.m_pRecurseCheck,       view.m_pFileList};
+    view.m_pSourceBox->AddToHistory("/source");
+    // Round the view once with Tab from the Source box, and back with Shift+Tab.
+    const std::vector<wxWindow*> forward = {
+        view.m_pSourceBox,          view.m_pTargetBox,    view.m_pFileTypesBox, view.m_pBrowseSourceButton,
+        view.m_pBrowseTargetButton, view.m_pRecurseCheck, view.m_pFileList};
     auto focused = [&] {
         wxWindow* focus = wxWindow::FindFocus();
         while (focus && focus->GetParent() != view.m_pSourceBox->GetParent())
             focus = focus->GetParent();
         return focus;
     };
-    view.m_pTargetBox->SetFocus();
-    ASSERT_TRUE(RunEventsUntil([&] { return focused() == view.m_pTargetBox; }));
+    view.m_pSourceBox->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return focused() == view.m_pSourceBox; }));
     for (std::size_t i = 1; i <= forward.size(); ++i) {
         PressKey(WXK_TAB);
         EXPECT_EQ(focused(), forward[i % forward.size()]) << "Tab number " << i;
@@ -125,7 +125,4 @@ TEST(TabKeys, PassOverTheSourceBox) {
         PressKey(WXK_TAB, wxMOD_SHIFT);
         EXPECT_EQ(focused(), forward[(forward.size() - i) % forward.size()]) << "Shift+Tab number " << i;
     }
-    // A click still puts the focus in the Source box.
-    view.m_pSourceBox->SetFocus();
-    EXPECT_TRUE(RunEventsUntil([&] { return focused() == view.m_pSourceBox; }));
 }

@@ -1,7 +1,7 @@
 #include "tests/ui/support/gui_test_support.h"
 #include "tests/ui/support/program_process.h"
-#include "ui/fileops/file_operation_progress_wnd.h"
 #include "ui/common/question_dialog.h"
+#include "ui/fileops/file_operation_progress_wnd.h"
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/options_dialog.h"

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <wx/toplevel.h>
 
 class CMainFrame;
 class CHeaderView;
@@ -19,6 +20,14 @@ void RunEventsFor(std::chrono::milliseconds duration);
 // Under a window manager, waits until the main window has its frame and the toolkit has taken it into
 // the window's size, so that a test that sizes the window finds the size it gave.
 void WaitUntilFramed();
+
+// The shown top-level window of this type, or nullptr.
+template <class Window> Window* ShownWindow() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<Window*>(window); found && found->IsShown())
+            return found;
+    return nullptr;
+}
 
 // Sends a menu or accelerator command to the frame as the menu would.
 void SendCommand(int id);

@@ -36,5 +36,5 @@ TEST(FileListKeys, TabReachesTheListAndItsKeysWork) {
     wxWindow* focus = wxWindow::FindFocus();
     while (focus && focus->GetParent() != list.GetParent())
         focus = focus->GetParent();
-    EXPECT_EQ(focus, MainView().m_pTargetBox) << "Tab did not leave the list";
+    EXPECT_EQ(focus, MainView().m_pSourceBox) << "Tab did not leave the list";
 }

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dirctrl.h>
 #include <wx/filename.h>
 #include <wx/testing.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -35,6 +37,9 @@ protected:
 
     std::filesystem::path m_root;
 };
+
+// The same folders, for tests that press keys through the X server.
+using FolderBrowserKeys = FolderBrowser;
 
 void ClickBrowseButton(int id) {
     EllipsisButton* button =
@@ -128,4 +133,58 @@ TEST_F(FolderBrowser, CtrlOShowsABrowserTitledTitleWhoseChoiceChangesNothing) {
                   }));
     EXPECT_EQ(view.m_pSourceBox->GetValue(), "/source");
     EXPECT_EQ(view.m_pTargetBox->GetValue(), "/target");
+}
+
+namespace {
+
+CBrowseFolderWnd* ShownBrowser() {
+    return ShownWindow<CBrowseFolderWnd>();
+}
+
+// Picks a folder with keys alone: once the picker is on screen, look runs, then the keys are pressed.
+bool BrowseWithKeys(const wxString& start, std::initializer_list<int> keys,
+                    const std::function<void(CBrowseFolderWnd&)>& look, wxString& chosen) {
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(RunEventsUntil([] { return ShownBrowser() != nullptr; }));
+        CBrowseFolderWnd& browser = *ShownBrowser();
+        wxUIActionSimulator simulator;
+        // Without a window manager the keyboard goes to the window under the pointer.
+        simulator.MouseMove(browser.GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+        RunEventsFor(std::chrono::milliseconds(100));
+        look(browser);
+        for (int key : keys) {
+            simulator.Char(key);
+            RunEventsFor(std::chrono::milliseconds(100));
+        }
+        if (!RunEventsUntil([] { return ShownBrowser() == nullptr; }, std::chrono::milliseconds(1000))) {
+            ADD_FAILURE() << "the keys left the picker open";
+            browser.EndModal(wxID_CANCEL);
+        }
+    });
+    return BrowseForFolder(&MainFrame(), start, "Keys", chosen);
+}
+
+} // namespace
+
+// The picker opens with the focus on the start folder in its tree: Down moves to the folder below it,
+// Enter chooses, Escape cancels.
+TEST_F(FolderBrowserKeys, StartOnTheFolderInTheTreeArrowsMoveEnterChoosesEscapeCancels) {
+    wxString chosen;
+    wxString below;
+    EXPECT_TRUE(BrowseWithKeys(
+        Folder(), {WXK_DOWN, WXK_RETURN},
+        [&](CBrowseFolderWnd& browser) {
+            wxTreeCtrl& tree = *browser.Tree()->GetTreeCtrl();
+            EXPECT_EQ(wxWindow::FindFocus(), &tree) << "the focus is on the tree";
+            EXPECT_EQ(browser.Tree()->GetPath(), Folder()) << "on the start folder";
+            below = browser.Tree()->GetPath(tree.GetNextVisible(tree.GetSelection()));
+        },
+        chosen));
+    EXPECT_EQ(chosen, below);
+    EXPECT_EQ(chosen, Folder("one")) << "the start folder is open, its first sub-folder below it";
+
+    chosen = "unchanged";
+    EXPECT_FALSE(BrowseWithKeys(
+        Folder(), {WXK_DOWN, WXK_ESCAPE}, [](CBrowseFolderWnd&) {}, chosen));
+    EXPECT_EQ(chosen, "unchanged");
 }
