@@ -4,6 +4,7 @@
 
 #include <atk/atk.h>
 #include <wx/aui/auibar.h>
+#include <wx/intl.h>
 #include <wx/statusbr.h>
 
 namespace {
@@ -82,10 +83,10 @@ private:
 
 void MakeToolbarAccessible(wxAuiToolBar& toolbar) {
     AccessibleItems::Attach(toolbar, std::make_unique<ToolbarButtons>(toolbar), ATK_ROLE_TOOL_BAR,
-                            ATK_ROLE_PUSH_BUTTON, "Toolbar");
+                            ATK_ROLE_PUSH_BUTTON, _("Toolbar"));
 }
 
 void MakeStatusBarAccessible(wxStatusBar& status) {
     AccessibleItems::Attach(status, std::make_unique<StatusPanes>(status), ATK_ROLE_STATUSBAR, ATK_ROLE_LABEL,
-                            "Status bar");
+                            _("Status bar"));
 }

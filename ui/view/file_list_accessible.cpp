@@ -2,16 +2,38 @@
 
 #include "ui/common/accessible_widgets.h"
 
+#include <array>
 #include <climits>
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
+#include <string>
+#include <wx/intl.h>
 
 namespace {
 
-const char* const kHeadings[FileListAccessible::kColumns] = {"Name", "Modified", "=", "Modified", "Name"};
-const char* const kDescriptions[FileListAccessible::kColumns] = {"Source file name", "Source modified",
-                                                                 "Comparison of source and target",
-                                                                 "Target modified", "Target file name"};
+const char* const kHeadings[FileListAccessible::kColumns] = {
+    wxTRANSLATE("Name"), wxTRANSLATE("Modified"), "=", wxTRANSLATE("Modified"), wxTRANSLATE("Name")};
+const char* const kDescriptions[FileListAccessible::kColumns] = {
+    wxTRANSLATE("Source file name"), wxTRANSLATE("Source modified"),
+    wxTRANSLATE("Comparison of source and target"), wxTRANSLATE("Target modified"),
+    wxTRANSLATE("Target file name")};
+
+// The texts of a column in the user's language, made once, so that ATK can keep their pointers.
+using ColumnTexts = std::array<std::string, FileListAccessible::kColumns>;
+ColumnTexts Translated(const char* const (&texts)[FileListAccessible::kColumns]) {
+    ColumnTexts translated;
+    for (int column = 0; column < FileListAccessible::kColumns; ++column)
+        translated[column] = wxGetTranslation(texts[column]).utf8_string();
+    return translated;
+}
+const char* Heading(int column) {
+    static const ColumnTexts headings = Translated(kHeadings);
+    return headings[column].c_str();
+}
+const char* Description(int column) {
+    static const ColumnTexts descriptions = Translated(kDescriptions);
+    return descriptions[column].c_str();
+}
 
 // A cell beyond this many cached rows is no longer kept (it still answers for whoever holds it).
 constexpr std::size_t kMaxCachedRows = 2048;
@@ -179,7 +201,7 @@ AtkObject* TableColumnHeader(AtkTable* table, gint column) {
 }
 
 const gchar* TableColumnDescription(AtkTable*, gint column) {
-    return column >= 0 && column < FileListAccessible::kColumns ? kDescriptions[column] : nullptr;
+    return column >= 0 && column < FileListAccessible::kColumns ? Description(column) : nullptr;
 }
 
 gint TableSelectedRows(AtkTable* table, gint** selected) {
@@ -468,7 +490,7 @@ FileListAccessible::FileListAccessible(GtkWidget* widget, FileTableSource& sourc
         AtkObject* table = ATK_OBJECT(g_object_new(quendril_file_table_get_type(), "widget", list, nullptr));
         AsTable(table)->owner = this;
         atk_object_initialize(table, list);
-        atk_object_set_name(table, "Compared files");
+        atk_object_set_name(table, _("Compared files").utf8_str());
         m_pTable = table;
         m_nAnnouncedRow = m_source.CurrentRow();
         m_nAnnouncedColumn = m_source.CurrentColumn();
@@ -491,8 +513,8 @@ AtkObject* FileListAccessible::Header(int column) {
     if (!m_headers[column]) {
         AtkObject* header = ATK_OBJECT(g_object_new(ATK_TYPE_OBJECT, nullptr));
         atk_object_set_role(header, ATK_ROLE_COLUMN_HEADER);
-        atk_object_set_name(header, kHeadings[column]);
-        atk_object_set_description(header, kDescriptions[column]);
+        atk_object_set_name(header, Heading(column));
+        atk_object_set_description(header, Description(column));
         if (m_pTable)
             atk_object_set_parent(header, m_pTable);
         m_headers[column] = header;

@@ -4,6 +4,7 @@
 
 #include <atk/atk.h>
 #include <vector>
+#include <wx/intl.h>
 #include <wx/treectrl.h>
 
 namespace {
@@ -87,5 +88,5 @@ private:
 
 void MakeFolderTreeAccessible(wxTreeCtrl& tree) {
     AccessibleItems::Attach(tree, std::make_unique<FolderRows>(tree), ATK_ROLE_TREE, ATK_ROLE_TREE_ITEM,
-                            "Folders", true);
+                            _("Folders"), true);
 }

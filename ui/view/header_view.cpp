@@ -124,14 +124,15 @@ void CHeaderView::CreateControls() {
     // What a screen reader says of each control: the boxes by their painted captions, the "..." buttons by
     // what they do, with the help texts as descriptions.
     const std::pair<wxWindow*, const char*> names[] = {
-        {m_pSourceBox, "Source path"},
-        {m_pFileTypesBox, "File types"},
-        {m_pTargetBox, "Target path"},
-        {m_pBrowseSourceButton, "Browse for the source folder"},
-        {m_pBrowseTargetButton, "Browse for the target folder"},
+        {m_pSourceBox, wxTRANSLATE("Source path")},
+        {m_pFileTypesBox, wxTRANSLATE("File types")},
+        {m_pTargetBox, wxTRANSLATE("Target path")},
+        {m_pBrowseSourceButton, wxTRANSLATE("Browse for the source folder")},
+        {m_pBrowseTargetButton, wxTRANSLATE("Browse for the target folder")},
     };
     for (auto [control, name] : names)
-        NameAccessible(*control, name, dynamic_cast<EllipsisButton*>(control) ? ATK_ROLE_PUSH_BUTTON : 0,
+        NameAccessible(*control, wxGetTranslation(name),
+                       dynamic_cast<EllipsisButton*>(control) ? ATK_ROLE_PUSH_BUTTON : 0,
                        control->GetHelpText());
     for (wxWindow* control :
          {static_cast<wxWindow*>(m_pBrowseSourceButton), static_cast<wxWindow*>(m_pBrowseTargetButton)})
