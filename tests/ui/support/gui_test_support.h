@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
 
 class CMainFrame;
 class CHeaderView;
@@ -19,6 +21,9 @@ void RunEventsFor(std::chrono::milliseconds duration);
 // Under a window manager, waits until the main window has its frame and the toolkit has taken it into
 // the window's size, so that a test that sizes the window finds the size it gave.
 void WaitUntilFramed();
+
+// What the X server shows in a rectangle of the screen, as a user sees it: every window on top included.
+wxImage ScreenImage(const wxRect& screenRect);
 
 // Sends a menu or accelerator command to the frame as the menu would.
 void SendCommand(int id);
