@@ -40,3 +40,11 @@ int RightClickSide(int x, const ColumnWidthArray& widths);
 inline bool DoubleClickOpens(int x) {
     return x > kTagAreaWidth;
 }
+
+// Room a date text needs after it in its column, so that it ends clear of the next column's icon or text.
+inline constexpr int kDateTextMargin = 6;
+// The first width of a date column where none is stored: its default, or what the widest date text of the
+// user's locale needs with its margin when that is more.
+inline int DateColumnWidthToFit(int defaultWidth, int widestDateText) {
+    return widestDateText + kDateTextMargin > defaultWidth ? widestDateText + kDateTextMargin : defaultWidth;
+}

@@ -9,6 +9,7 @@
 #include "ui/shell/bar_state.h"
 #include "ui/shell/bars_accessible.h"
 #include "ui/shell/folder_compare_app.h"
+#include "ui/shell/help_window.h"
 #include "ui/shell/main_menu.h"
 #include "ui/shell/main_toolbar.h"
 #include "ui/shell/open_dialogs.h"
@@ -246,7 +247,9 @@ void CMainFrame::OnFileOpen(wxCommandEvent&) {
 }
 
 void CMainFrame::OnHelp(wxCommandEvent&) {
-    OpenHelpPage();
+    // The desktop's program for web pages first; where none opens the page, the program's own window.
+    if (!OpenHelpPage())
+        ShowHelpWindow(this);
 }
 
 void CMainFrame::OnContextHelp(wxCommandEvent&) {

@@ -3,6 +3,7 @@
 #include "core/operations/tagging.h"
 #include "core/system/open_file.h"
 #include "core/system/path_join.h"
+#include "core/view/list_text_colours.h"
 #include "ui/common/shown_text.h"
 #include "ui/resources/icons.h"
 #include "ui/view/file_icons.h"
@@ -24,9 +25,14 @@ namespace {
 // The popup of a right click: three commands that are never enabled.
 enum PopupId : int { ID_POPUP_SYNCHRONIZE = 20100, ID_POPUP_COPY, ID_POPUP_DELETE };
 
-const wxColour kToTargetText(0, 0, 255);
-const wxColour kToSourceText(255, 0, 0);
-const wxColour kSameText(0, 0, 0);
+Rgb ThemeColour(wxSystemColour index) {
+    const wxColour colour = wxSystemSettings::GetColour(index);
+    return {colour.Red(), colour.Green(), colour.Blue()};
+}
+
+wxColour ToColour(Rgb colour) {
+    return wxColour(colour.r, colour.g, colour.b);
+}
 
 // Draws a text from x at the top of the row, showing only its part between clipLeft and clipRight: the
 // part of the row it belongs to, so that a long name never runs into the text beside it.
@@ -233,10 +239,14 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     }
     int tag = m_rows.GetTagMark(row);
 
-    wxColour text = kSameText;
+    // Black, blue and red; on a dark theme's list, colours of the same kinds that can be read there.
+    const ListTextColours colours =
+        ListTextColoursFor(ThemeColour(wxSYS_COLOUR_LISTBOX), ThemeColour(wxSYS_COLOUR_LISTBOXTEXT),
+                           ThemeColour(wxSYS_COLOUR_BTNFACE));
+    wxColour text = ToColour(colours.same);
     const wxBitmapBundle* compareIcon = nullptr;
     if (folderRow) {
-        text = kSameText;
+        text = ToColour(colours.folder);
         // A raised band in the button-face colour.
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
@@ -248,10 +258,10 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
         dc.DrawLine(L + 1, T + height - 1, right - 1, T + height - 1);
         dc.DrawLine(right - 1, T + height - 1, right - 1, T + 1);
     } else if (item->m_nDirection == DIR_TO_TARGET) {
-        text = kToTargetText;
+        text = ToColour(colours.toTarget);
         compareIcon = &m_hIconToTarget;
     } else if (item->m_nDirection == DIR_TO_SOURCE) {
-        text = kToSourceText;
+        text = ToColour(colours.toSource);
         compareIcon = &m_hIconToSource;
     } else {
         compareIcon = &m_hIconSame;

@@ -9,6 +9,7 @@
 #include "ui/common/accessible_items.h"
 #include "ui/common/accessible_widgets.h"
 #include "ui/settings/history_combo.h"
+#include "ui/view/date_column_width.h"
 #include "ui/view/ellipsis_button.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/folder_browser.h"
@@ -17,6 +18,7 @@
 
 #include "ui/common/user_language.h"
 #include <gtk/gtk.h>
+#include <optional>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/imaglist.h>
@@ -60,14 +62,26 @@ bool CHeaderView::OnCreate(wxDocument* doc, long flags) {
 }
 
 void CHeaderView::CreateControls() {
-    int widths[kColumnCount];
+    m_pFileList = new CFileListCtrl(m_pWindow, IDC_FILE_LIST);
+    m_pStateImages = nullptr;
+    std::uint32_t stored[kColumnCount];
     {
         CRegistryKey key(SettingsKeys::ColumnWidths);
         for (int column = 0; column < kColumnCount; ++column)
-            widths[column] = ColumnWidthFromStored(column, key.ReadDword(ColumnWidthValueName(column)));
+            stored[column] = key.ReadDword(ColumnWidthValueName(column));
     }
-    m_pFileList = new CFileListCtrl(m_pWindow, IDC_FILE_LIST);
-    m_pStateImages = nullptr;
+    // A date column with no stored width starts wide enough for the locale's dates in the list's font.
+    std::optional<int> dateWidth;
+    int widths[kColumnCount];
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (stored[column] == 0 && (column == 1 || column == 3)) {
+            if (!dateWidth)
+                dateWidth = FirstDateColumnWidth(*m_pFileList);
+            widths[column] = *dateWidth;
+        } else {
+            widths[column] = ColumnWidthFromStored(column, stored[column]);
+        }
+    }
     for (int column = 0; column < kColumnCount; ++column)
         m_pFileList->InsertColumn(column, TranslatedText(kColumnHeadings[column]), widths[column]);
 

@@ -23,6 +23,7 @@ TEST(Closing, ExitSavesTheBarsThePlacementTheColumnWidthsAndTheHistories) {
     SendCommand(ID_VIEW_TOOLBAR);
     view.m_pFileList->SetColumnWidth(1, 0);
     view.m_pFileList->SetColumnWidth(4, 222);
+    const std::uint32_t dateWidth = view.m_pFileList->GetColumnWidth(3);
     view.m_pSourceBox->AddToHistory("/src/a");
     view.m_pSourceBox->AddToHistory("/src/b");
     view.m_pTargetBox->AddToHistory("/dst");
@@ -42,7 +43,7 @@ TEST(Closing, ExitSavesTheBarsThePlacementTheColumnWidthsAndTheHistories) {
         std::vector<std::uint32_t> stored;
         for (int column = 0; column < kColumnCount; ++column)
             stored.push_back(widths.ReadDword(ColumnWidthValueName(column)));
-        EXPECT_EQ(stored, (std::vector<std::uint32_t>{150, 0, 20, 120, 222}));
+        EXPECT_EQ(stored, (std::vector<std::uint32_t>{150, 0, 20, dateWidth, 222}));
     }
     const struct {
         std::string_view key;

@@ -2,6 +2,7 @@
 #include "core/shell/help_page.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "ui/settings/history_combo.h"
+#include "ui/shell/help_window.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/ellipsis_button.h"
 #include "ui/view/file_list_ctrl.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <wx/checkbox.h>
+#include <wx/html/htmlwin.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -32,7 +34,60 @@ bool IsHelpPage(const std::string& opened) {
     return same;
 }
 
+// No program opens web pages: the test's data folder holds none, and the system's are taken off the type in
+// the test's configuration, as a user can.
+void NoProgramForWebPages() {
+    const std::filesystem::path data = std::getenv("XDG_DATA_HOME");
+    const std::filesystem::path config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(data / "applications");
+    std::ostringstream removed;
+    removed << "[Removed Associations]\ntext/html=";
+    GList* programs = g_app_info_get_all_for_type("text/html");
+    for (GList* p = programs; p; p = p->next)
+        removed << g_app_info_get_id(G_APP_INFO(p->data)) << ";";
+    g_list_free_full(programs, g_object_unref);
+    std::ofstream(config / "mimeapps.list") << removed.str() << "\n";
+}
+
+bool SomeProgramOpensWebPages() {
+    GAppInfo* program = g_app_info_get_default_for_type("text/html", FALSE);
+    if (program)
+        g_object_unref(program);
+    return program != nullptr;
+}
+
+wxHtmlWindow* HelpPageShown() {
+    wxWindow* window = OpenHelpWindow();
+    if (!window || !window->IsShown())
+        return nullptr;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* page = wxDynamicCast(child, wxHtmlWindow))
+            return page;
+    return nullptr;
+}
+
 } // namespace
+
+TEST(Help, WithNoProgramForWebPagesTheHelpPageOpensInTheProgramsOwnWindow) {
+    NoProgramForWebPages();
+    ASSERT_TRUE(RunEventsUntil([] { return !SomeProgramOpensWebPages(); }, std::chrono::seconds(5)))
+        << "a program for web pages is still registered";
+    for (int command : {ID_HELP_INDEX, ID_HELP_USING, ID_HELP}) {
+        SendCommand(command);
+        ASSERT_TRUE(RunEventsUntil([] { return HelpPageShown() != nullptr; })) << command;
+        wxHtmlWindow& page = *HelpPageShown();
+        EXPECT_EQ(page.GetOpenedPageTitle(), "Quendril Help");
+        EXPECT_TRUE(page.GetOpenedPage().EndsWith("help.html")) << page.GetOpenedPage();
+        EXPECT_EQ(OpenHelpWindow()->GetLabel(), "Quendril Help");
+    }
+    // Asked three times, one window.
+    int windows = 0;
+    for (wxWindow* top : wxTopLevelWindows)
+        windows += top == OpenHelpWindow();
+    EXPECT_EQ(windows, 1);
+    OpenHelpWindow()->Close();
+    EXPECT_TRUE(RunEventsUntil([] { return OpenHelpWindow() == nullptr; }));
+}
 
 TEST(Help, IndexAndUsingHelpOpenTheHelpPageInTheDefaultBrowser) {
     RecordingDefaultApp browser("text/html", "%u");

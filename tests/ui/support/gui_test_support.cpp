@@ -55,6 +55,23 @@ void WaitUntilFramed() {
     RunEventsFor(std::chrono::milliseconds(100));
 }
 
+wxImage ScreenImage(const wxRect& screenRect) {
+    wxImage image(screenRect.width, screenRect.height);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), screenRect.x, screenRect.y,
+                                                   screenRect.width, screenRect.height);
+    if (!pixbuf)
+        return image;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < screenRect.height; ++y)
+        for (int x = 0; x < screenRect.width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
 void SendCommand(int id) {
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(&MainFrame());

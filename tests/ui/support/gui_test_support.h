@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 #include <wx/toplevel.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
 
 class CMainFrame;
 class CHeaderView;
@@ -28,6 +30,9 @@ template <class Window> Window* ShownWindow() {
             return found;
     return nullptr;
 }
+
+// What the X server shows in a rectangle of the screen, as a user sees it: every window on top included.
+wxImage ScreenImage(const wxRect& screenRect);
 
 // Sends a menu or accelerator command to the frame as the menu would.
 void SendCommand(int id);

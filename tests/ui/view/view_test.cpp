@@ -3,6 +3,7 @@
 #include "tests/ui/support/gui_test_support.h"
 #include "ui/settings/history_combo.h"
 #include "ui/shell/main_frame.h"
+#include "ui/view/date_column_width.h"
 #include "ui/view/ellipsis_button.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
@@ -68,7 +69,10 @@ const SettingsBeforeStart kStoredView("View.StartReadsColumnWidthsHistoriesAndRe
 TEST(View, FirstStartHasDefaultColumnWidthsAndRecurseClear) {
     if (!RunsAlone())
         GTEST_SKIP() << "checks the state the program starts in (ctest runs it alone)";
-    EXPECT_EQ(ColumnWidths(), (std::vector<int>{150, 120, 20, 120, 150}));
+    // The date columns as wide as the locale's dates need, and never narrower than their default.
+    const int date = FirstDateColumnWidth(*MainView().m_pFileList);
+    EXPECT_GE(date, 120);
+    EXPECT_EQ(ColumnWidths(), (std::vector<int>{150, date, 20, date, 150}));
     EXPECT_FALSE(MainView().m_pRecurseCheck->GetValue());
     EXPECT_EQ(MainView().m_bCanSynchronize, 0);
 }
@@ -77,7 +81,9 @@ TEST(View, StartReadsColumnWidthsHistoriesAndRecurse) {
     if (!StartedWithStoredSettings())
         GTEST_SKIP() << "needs a program of its own that starts on stored settings (ctest runs it so)";
     CHeaderView& view = MainView();
-    EXPECT_EQ(ColumnWidths(), (std::vector<int>{150, 77, 20, 120, 300}));
+    // A stored width is used as it is, even where a date needs more.
+    EXPECT_EQ(ColumnWidths(),
+              (std::vector<int>{150, 77, 20, FirstDateColumnWidth(*MainView().m_pFileList), 300}));
     EXPECT_EQ(view.m_pSourceBox->GetValue(), "/srv/new");
     EXPECT_EQ(view.m_pSourceBox->GetCount(), 2u);
     EXPECT_EQ(view.m_pTargetBox->GetValue(), "");

@@ -1,0 +1,80 @@
+#include "tests/ui/support/compare_fixture.h"
+#include "ui/shell/main_frame.h"
+
+#include <gtest/gtest.h>
+#include <wx/headerctrl.h>
+#include <wx/uiaction.h>
+
+// A column divider dragged with the real pointer, through the X server, while the test looks at the screen.
+// The pointer is the user's: this suite runs while no other test has a window.
+
+namespace {
+
+constexpr std::time_t kOld = 1600000000;
+
+wxHeaderCtrl* Headings() {
+    for (wxWindow* child : FileList().GetChildren())
+        if (auto* header = dynamic_cast<wxHeaderCtrl*>(child))
+            return header;
+    return nullptr;
+}
+
+// The first x from `from` on where the row shows its blue text, or -1.
+int FirstBlueFrom(const wxImage& row, int from) {
+    for (int x = from; x < row.GetWidth(); ++x)
+        for (int y = 0; y < row.GetHeight(); ++y)
+            if (row.GetBlue(x, y) > 200 && row.GetRed(x, y) < 100 && row.GetGreen(x, y) < 100)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+TEST(FileListDividerMouse, TheRowsFollowAColumnDividerWhileItIsDragged) {
+    TestTree tree;
+    tree.file("src/a.txt", kOld + 100);
+    tree.file("dst/a.txt", kOld);
+    CompareTree(tree);
+    UseDefaultColumnWidths();
+    MainFrame().Raise();
+    RunEventsFor(std::chrono::milliseconds(200));
+    const int row = FindRow("a.txt", "a.txt");
+    ASSERT_EQ(row, 0);
+    wxHeaderCtrl* headings = Headings();
+    ASSERT_NE(headings, nullptr);
+
+    // The row as the screen shows it: its source date, in blue, starts where column 0 ends.
+    const int height = FileList().RowHeight();
+    const wxRect rowOnScreen(FileList().RowsWindow().ClientToScreen(wxPoint(0, 0)), wxSize(400, height));
+    const int dateBefore = FirstBlueFrom(ScreenImage(rowOnScreen), 100);
+    ASSERT_GE(dateBefore, 148);
+    ASSERT_LE(dateBefore, 156);
+
+    // Column 0's divider taken 80 pixels to the right, and held there.
+    const wxPoint divider = headings->ClientToScreen(wxPoint(150, headings->GetClientSize().y / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(divider);
+    ASSERT_TRUE(RunEventsUntil([&] { return wxGetMousePosition() == divider; }));
+    mouse.MouseDown();
+    RunEventsFor(std::chrono::milliseconds(100));
+    for (int step = 1; step <= 8; ++step) {
+        mouse.MouseMove(divider + wxPoint(10 * step, 0));
+        RunEventsFor(std::chrono::milliseconds(30));
+    }
+    const bool widened =
+        RunEventsUntil([] { return FileList().GetColumnWidth(0) == 230; }, std::chrono::seconds(2));
+    int dateDuring = -1;
+    const bool followed = RunEventsUntil(
+        [&] {
+            dateDuring = FirstBlueFrom(ScreenImage(rowOnScreen), 100);
+            return dateDuring >= 228;
+        },
+        std::chrono::seconds(2));
+    mouse.MouseUp();
+    RunEventsFor(std::chrono::milliseconds(200));
+
+    EXPECT_TRUE(widened) << "the heading is " << FileList().GetColumnWidth(0) << " wide";
+    EXPECT_TRUE(followed) << "during the drag the date is shown from x " << dateDuring;
+    EXPECT_EQ(FileList().GetColumnWidth(0), 230);
+    UseDefaultColumnWidths();
+}
