@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/compare/folder_read_ahead.h"
+
 #include <string>
 
 class CompareHost;
@@ -16,5 +18,10 @@ class CompareHost;
 // The comparison ends early, with the rows listed so far, after Stop Compare, when the window goes away,
 // when the list takes no more rows ("Insert Item FAILED!") and when memory runs out ("List control is out
 // of memory"); each message is shown once.
+//
+// With "Recurse sub-folders", worker threads read folders ahead of the walk (FolderReadAhead); the rows,
+// their order, the pump points and the messages are those of the walk alone. No worker is left running
+// when the call returns.
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
-                       const std::string& filter);
+                       const std::string& filter, const ReadAheadTuning& tuning = {},
+                       ReadAheadStatistics* statistics = nullptr);
