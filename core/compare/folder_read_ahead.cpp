@@ -33,6 +33,9 @@ enum class NodeState : unsigned char {
     Walk       // the walk has it
 };
 
+// How long the walk lists a pair further on while it waits for its own.
+constexpr std::int64_t kHelpNs = 10'000'000;
+
 bool IsOutOfResources(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENAMETOOLONG;
 }
@@ -56,6 +59,7 @@ struct FolderReadAhead::Node {
     bool busy = false;     // a worker is on it
     bool unwanted = false; // the worker's result is not wanted any more
     bool inFrontier = false;
+    bool inReady = false;
     std::atomic<bool> wanted{false}; // the walk waits for it, so it is never given up
     std::atomic<bool> cancel{false}; // its worker stops listing it
     std::atomic<std::uint32_t> accepted{0};
@@ -71,7 +75,9 @@ struct FolderReadAhead::Node {
 // would hold more than the budget (unless the walk is waiting for this one).
 class FolderReadAhead::WorkerProgress : public ListingProgress {
 public:
-    WorkerProgress(FolderReadAhead& stage, Node& node) : m_stage(stage), m_node(node) {}
+    // A deadline (CLOCK_MONOTONIC nanoseconds, 0 for none) gives the listing up once it has passed.
+    WorkerProgress(FolderReadAhead& stage, Node& node, std::int64_t deadline)
+        : m_stage(stage), m_node(node), m_nDeadline(deadline) {}
     ~WorkerProgress() { m_stage.AddHeld(-static_cast<std::ptrdiff_t>(m_nReported)); }
 
     bool Accepted() override {
@@ -84,13 +90,14 @@ public:
         m_nReported = now;
         if (Cancelled())
             return false;
-        if (m_stage.m_nHeld.load(std::memory_order_relaxed) > m_stage.m_nBudget && m_stage.GiveUp(m_node))
-            m_bOverBudget = true;
-        return !m_bOverBudget;
+        const bool late = m_nDeadline != 0 && ClockNanoseconds(CLOCK_MONOTONIC) > m_nDeadline;
+        if ((late || m_stage.m_nHeld.load(std::memory_order_relaxed) > m_stage.m_nBudget) &&
+            m_stage.GiveUp(m_node))
+            m_bGivenUp = true;
+        return !m_bGivenUp;
     }
     // The first side is finished: what it holds stays counted.
     void SideDone(std::size_t bytes) { m_nDone += bytes; }
-    bool OverBudget() const { return m_bOverBudget; }
 
 private:
     bool Cancelled() const {
@@ -100,28 +107,26 @@ private:
 
     FolderReadAhead& m_stage;
     Node& m_node;
+    const std::int64_t m_nDeadline;
     std::size_t m_nDone = 0;
     std::size_t m_nReported = 0;
-    bool m_bOverBudget = false;
+    bool m_bGivenUp = false;
 };
 
-bool FolderReadAhead::CandidateOrder::operator()(const Node* a, const Node* b) const {
-    // Compares the positions, in the walk's order, of the next sub-folder pair each hands out.
-    if (a == b)
-        return false;
-    const Node* x = a;
-    const Node* y = b;
-    std::size_t xi = a->nextChild, yi = b->nextChild;
+// Whether sub-folder pair ia of pa comes before pair ib of pb in the walk's order.
+bool FolderReadAhead::Before(const Node* pa, std::size_t ia, const Node* pb, std::size_t ib) {
+    const Node* x = pa;
+    const Node* y = pb;
     while (x->depth > y->depth) {
-        xi = x->index;
+        ia = x->index;
         x = x->parent;
     }
     while (y->depth > x->depth) {
-        yi = y->index;
+        ib = y->index;
         y = y->parent;
     }
     if (x == y)
-        return xi < yi;
+        return ia < ib;
     while (x->parent != y->parent) {
         x = x->parent;
         y = y->parent;
@@ -129,12 +134,22 @@ bool FolderReadAhead::CandidateOrder::operator()(const Node* a, const Node* b) c
     return x->index < y->index;
 }
 
+bool FolderReadAhead::CandidateOrder::operator()(const Node* a, const Node* b) const {
+    // The next sub-folder pair each hands out.
+    return a != b && Before(a, a->nextChild, b, b->nextChild);
+}
+
+bool FolderReadAhead::ReadyOrder::operator()(const Node* a, const Node* b) const {
+    return a != b && Before(a->parent, a->index, b->parent, b->index);
+}
+
 FolderReadAhead::FolderReadAhead(const std::string& sourceTop, const std::string& targetTop,
                                  const std::vector<std::string>& patterns, const std::string& collationLocale,
-                                 int workers, int maxWorkers, std::size_t budgetBytes,
-                                 ReadAheadStatistics* statistics)
-    : m_patterns(patterns), m_locale(collationLocale), m_nBudget(budgetBytes), m_nMaxWorkers(maxWorkers),
-      m_pStatistics(statistics), m_pSuperRoot(std::make_unique<Node>()), m_nCores(UsableCores()) {
+                                 const NameOrder* walkOrder, int workers, int maxWorkers,
+                                 std::size_t budgetBytes, ReadAheadStatistics* statistics)
+    : m_patterns(patterns), m_pWalkOrder(walkOrder), m_locale(collationLocale), m_nBudget(budgetBytes),
+      m_nMaxWorkers(maxWorkers), m_pStatistics(statistics), m_pSuperRoot(std::make_unique<Node>()),
+      m_nCores(UsableCores()) {
     Node& super = *m_pSuperRoot;
     super.state = NodeState::Walk;
     super.subFolders = std::make_shared<const SubFolderList>(1);
@@ -195,10 +210,8 @@ void FolderReadAhead::CheckFailed() const {
 void FolderReadAhead::AddHeld(std::ptrdiff_t bytes) {
     const std::size_t now =
         m_nHeld.fetch_add(static_cast<std::size_t>(bytes)) + static_cast<std::size_t>(bytes);
-    if (bytes < 0) {
-        m_workWake.notify_all();
+    if (bytes < 0)
         return;
-    }
     std::size_t peak = m_nPeakHeld.load(std::memory_order_relaxed);
     while (now > peak && !m_nPeakHeld.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
     }
@@ -208,7 +221,29 @@ void FolderReadAhead::AddToFrontier(Node* node) {
     if (!node->inFrontier && node->subFolders && node->nextChild < node->subFolders->size()) {
         m_frontier.insert(node);
         node->inFrontier = true;
+    }
+}
+
+void FolderReadAhead::WakeWorkers(std::size_t candidates) {
+    // As many as there is work and room for; a worker woken for nothing costs two switches.
+    if (m_bBudgetFull)
+        return;
+    for (std::size_t woken = 0; woken < std::min<std::size_t>(candidates, m_nIdle); ++woken)
         m_workWake.notify_one();
+}
+
+void FolderReadAhead::WakeForBudget() {
+    // Workers that stopped for the budget go on once a quarter of it is free again.
+    if (m_bBudgetFull && m_nHeld.load() < m_nBudget - m_nBudget / 4) {
+        m_bBudgetFull = false;
+        WakeWorkers(m_nIdle);
+    }
+}
+
+void FolderReadAhead::RemoveFromReady(Node* node) {
+    if (node->inReady) {
+        m_ready.erase(node);
+        node->inReady = false;
     }
 }
 
@@ -261,11 +296,38 @@ FolderReadAhead::Node* FolderReadAhead::Materialize(Node* parent) {
 }
 
 FolderReadAhead::Node* FolderReadAhead::TakeNext() {
-    if (m_frontier.empty() || m_nHeld.load() >= m_nBudget)
+    if (m_frontier.empty())
         return nullptr;
+    if (m_nHeld.load() >= m_nBudget && !Evict()) {
+        m_bBudgetFull = true;
+        return nullptr;
+    }
     Node* node = Materialize(*m_frontier.begin());
     node->busy = true;
     return node;
+}
+
+bool FolderReadAhead::Evict() {
+    // Listings made while the pairs just ahead of the walk were not known yet may fill the budget with
+    // pairs far ahead: the last of them goes, and its pair is handed out again later.
+    if (m_ready.empty())
+        return false;
+    Node* last = *m_ready.rbegin();
+    Node* parent = last->parent;
+    const Node* first = *m_frontier.begin();
+    if (!Before(first, first->nextChild, parent, last->index) || last->wanted || !last->children.empty() ||
+        last->index + 1 != parent->nextChild)
+        return false;
+    m_ready.erase(std::prev(m_ready.end()));
+    RemoveFromFrontier(last);
+    RemoveFromFrontier(parent);
+    AddHeld(-static_cast<std::ptrdiff_t>(last->bytes));
+    parent->children.pop_back();
+    --parent->nextChild;
+    AddToFrontier(parent);
+    if (m_pStatistics)
+        ++m_pStatistics->listingsDropped;
+    return true;
 }
 
 void FolderReadAhead::Work() {
@@ -278,11 +340,13 @@ void FolderReadAhead::Work() {
         while (!m_bStop) {
             Node* node = TakeNext();
             if (!node) {
+                ++m_nIdle;
                 m_workWake.wait(lock);
+                --m_nIdle;
                 continue;
             }
             lock.unlock();
-            ListNode(*node, order);
+            ListNode(*node, order, 0);
             lock.lock();
         }
     } catch (const std::exception&) {
@@ -361,7 +425,7 @@ void FolderReadAhead::ApplyLinkRules(Node& node) {
     }
 }
 
-void FolderReadAhead::ListNode(Node& node, const NameOrder& order) {
+void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t deadline) {
     const std::int64_t wallStart = ClockNanoseconds(CLOCK_MONOTONIC);
     const std::int64_t cpuStart = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID);
     UniqueFd handles[2];
@@ -378,7 +442,8 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order) {
         const bool reachable =
             node.sides[0].kind != SideKind::Unreachable && node.sides[1].kind != SideKind::Unreachable;
         node.state = reachable ? NodeState::Opened : NodeState::NotListed;
-        m_walkWake.notify_all();
+        if (node.wanted)
+            m_walkWake.notify_one();
         if (!reachable) {
             node.busy = false;
             return;
@@ -391,9 +456,9 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order) {
 
     std::unique_ptr<PairListing> listing;
     std::shared_ptr<const SubFolderList> subFolders;
-    bool listed = false, overBudget = false, failed = false;
+    bool listed = false, failed = false;
     try {
-        WorkerProgress progress(*this, node);
+        WorkerProgress progress(*this, node, deadline);
         listing = std::make_unique<PairListing>();
         listed = listing->source.Read(fds[0], m_patterns, true, order, nullptr, progress);
         if (listed) {
@@ -404,7 +469,6 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order) {
         if (listed)
             subFolders =
                 std::make_shared<const SubFolderList>(PairSubFolders(listing->source, listing->target));
-        overBudget = progress.OverBudget();
     } catch (const std::bad_alloc&) {
         failed = true;
     } catch (const std::length_error&) {
@@ -416,6 +480,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order) {
     const std::int64_t cpuNs = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
 
     std::lock_guard lock(m_mutex);
+    WakeForBudget();
     if (node.unwanted) {
         LetGo(node);
         return;
@@ -425,7 +490,6 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order) {
         node.state = NodeState::Failed;
         m_bOutOfMemory = true;
     } else if (!listed) {
-        (void)overBudget;
         node.state = NodeState::NotListed; // given up for the budget, or the comparison ends
     } else {
         node.bytes = sizeof(Node) + listing->MemoryUsed() + subFolders->capacity() * sizeof(SubFolderPair);
@@ -434,21 +498,36 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order) {
         node.listing = std::move(listing);
         node.subFolders = std::move(subFolders);
         node.state = NodeState::Done;
+        m_ready.insert(&node);
+        node.inReady = true;
         m_nBiggest = std::max(m_nBiggest, node.bytes);
         AddHeld(static_cast<std::ptrdiff_t>(node.bytes));
         AddToFrontier(&node);
+        WakeWorkers(node.subFolders->size());
         NoteListing(wallNs, cpuNs);
     }
-    m_walkWake.notify_all();
+    if (node.wanted)
+        m_walkWake.notify_one();
 }
 
 FolderReadAhead::Node* FolderReadAhead::Child(Node* parent, std::size_t index) {
     std::unique_lock lock(m_mutex);
     CheckFailed();
     // More workers when the listings are seen to wait (read_ahead_workers.h).
-    const int wanted = std::min(m_nMaxWorkers, ReadAheadWorkerCount(m_nCores, m_cpuShare));
-    if (m_nMeasured >= 32 && wanted > static_cast<int>(m_threads.size()))
-        StartWorkers(wanted - static_cast<int>(m_threads.size()));
+    // Every 64 pairs after the first 128 (the start is always slow): when the listings spend most of their
+    // time off the processor, waiting for the disk or the network, and the walk spent more than a quarter
+    // of the time waiting for them or making them itself, more workers, as many as the listings' share of
+    // the processor says can help (read_ahead_workers.h). On a warm cache more workers would only crowd.
+    if (++m_nPairs % 64 == 0) {
+        const std::int64_t now = ClockNanoseconds(CLOCK_MONOTONIC);
+        const int running = static_cast<int>(m_threads.size());
+        const int wanted = std::min(m_nMaxWorkers, ReadAheadWorkerCount(m_nCores, m_cpuShare));
+        if (m_nPairs > 128 && m_nMeasured >= 32 && m_cpuShare < 0.5 &&
+            4 * m_nWalkWaitNs > now - m_nWindowStart && wanted > running)
+            StartWorkers(std::min(wanted - running, std::max(1, running / 2)));
+        m_nWalkWaitNs = 0;
+        m_nWindowStart = now;
+    }
     if (index < parent->nextChild)
         return parent->children[index].get();
     Node* node = Materialize(parent);
@@ -466,7 +545,9 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
             ++m_pStatistics->pairsListedByWalk;
         return Answer::ListHere;
     }
+    const std::int64_t waitStart = ClockNanoseconds(CLOCK_MONOTONIC);
     m_walkWake.wait(lock, [&] { return node->state != NodeState::Working || m_bOutOfMemory; });
+    m_nWalkWaitNs += ClockNanoseconds(CLOCK_MONOTONIC) - waitStart;
     CheckFailed();
     auto matches = [](const NodeSide& side, const WalkSide& walk) {
         if (!walk.present)
@@ -480,6 +561,7 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
         // Not what the walk has: it lists the pair itself, and what was read ahead below goes.
         node->cancel = true;
         node->unwanted = node->busy;
+        RemoveFromReady(node);
         if (node->listing) {
             AddHeld(-static_cast<std::ptrdiff_t>(node->bytes));
             node->bytes = 0;
@@ -513,8 +595,18 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
             break;
         if (node->state == NodeState::Failed)
             throw std::bad_alloc();
+        // Rather than wait, the walk lists a pair further on itself, briefly, so that it pumps soon again.
+        if (Node* help = m_pWalkOrder ? TakeNext() : nullptr) {
+            lock.unlock();
+            ListNode(*help, *m_pWalkOrder, ClockNanoseconds(CLOCK_MONOTONIC) + kHelpNs);
+            lock.lock();
+            continue;
+        }
+        const std::int64_t start = ClockNanoseconds(CLOCK_MONOTONIC);
         m_walkWake.wait_for(lock, std::chrono::milliseconds(2));
+        m_nWalkWaitNs += ClockNanoseconds(CLOCK_MONOTONIC) - start;
     }
+    RemoveFromReady(node);
     if (m_pStatistics)
         ++m_pStatistics->pairsReadAhead;
     return Answer::Ready;
@@ -536,6 +628,7 @@ void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide&
     node->bytes = 0;
     node->listing.reset();
     node->state = NodeState::Walk;
+    WakeForBudget();
     if (subFolders == node->subFolders)
         return; // the walk took the read-ahead's listing: what was read below stands
     const WalkSide* walk[2] = {&source, &target};
@@ -550,6 +643,7 @@ void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide&
     DropChildren(node);
     node->subFolders = std::move(subFolders);
     AddToFrontier(node);
+    WakeWorkers(node->subFolders->size());
 }
 
 void FolderReadAhead::Finish(Node* node) {
@@ -557,10 +651,12 @@ void FolderReadAhead::Finish(Node* node) {
     Node* parent = node->parent;
     std::unique_ptr<Node>& slot = parent->children[node->index];
     DeleteTree(std::move(slot));
+    WakeForBudget();
 }
 
 void FolderReadAhead::DropChildren(Node* node) {
     RemoveFromFrontier(node);
+    RemoveFromReady(node);
     for (auto& child : node->children)
         if (child)
             DeleteTree(std::move(child));
@@ -585,6 +681,7 @@ void FolderReadAhead::DeleteTree(std::unique_ptr<Node> node) {
 
 void FolderReadAhead::NoteWalkListing(std::int64_t wallNs, std::int64_t cpuNs) {
     std::lock_guard lock(m_mutex);
+    m_nWalkWaitNs += wallNs;
     NoteListing(wallNs, cpuNs);
 }
 

@@ -4,6 +4,7 @@
 #include "core/system/directory_search.h"
 #include "core/system/unique_fd.h"
 
+class NameOrder;
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -32,6 +33,7 @@ struct ReadAheadStatistics {
     std::size_t pairsReadAhead = 0;    // folder pairs whose listings the walk took from the workers
     std::size_t pairsListedByWalk = 0; // folder pairs the walk listed itself
     std::size_t peakBytesAhead = 0;    // the most that listings ahead of the walk held at one time
+    std::size_t listingsDropped = 0;   // listings far ahead let go for pairs nearer the walk
     std::size_t biggestListing = 0;    // the most one folder pair's listing held
 };
 
@@ -69,10 +71,12 @@ public:
     struct Node;
 
     // The two top folders' texts (empty for a side that is empty at every depth), the filter's patterns,
-    // the ICU locale of the name order, the workers to start and the most that may run.
+    // the ICU locale of the name order, the workers to start and the most that may run. walkOrder, when
+    // given, is the walk's own name order: the walk then lists pairs further on while it waits.
     FolderReadAhead(const std::string& sourceTop, const std::string& targetTop,
-                    const std::vector<std::string>& patterns, const std::string& collationLocale, int workers,
-                    int maxWorkers, std::size_t budgetBytes, ReadAheadStatistics* statistics);
+                    const std::vector<std::string>& patterns, const std::string& collationLocale,
+                    const NameOrder* walkOrder, int workers, int maxWorkers, std::size_t budgetBytes,
+                    ReadAheadStatistics* statistics);
     ~FolderReadAhead();
     FolderReadAhead(const FolderReadAhead&) = delete;
     FolderReadAhead& operator=(const FolderReadAhead&) = delete;
@@ -112,7 +116,11 @@ private:
     // Ends the listings under way and waits for every worker.
     void Stop();
     void StartWorkers(int count);
-    void ListNode(Node& node, const NameOrder& order);
+    // Lists the node as a worker does; a deadline (CLOCK_MONOTONIC nanoseconds, 0 for none) gives it up
+    // once it has passed.
+    void ListNode(Node& node, const NameOrder& order, std::int64_t deadline);
+    void WakeWorkers(std::size_t candidates);
+    void WakeForBudget();
     void OpenSide(Node& node, int side, UniqueFd& handle);
     // Sides whose folders are certain to be refused by the walk's rules for links are left out.
     void ApplyLinkRules(Node& node);
@@ -130,11 +138,21 @@ private:
     // Whether the node may be given up for the budget: not once the walk waits for it.
     bool GiveUp(Node& node);
 
+    static bool Before(const Node* pa, std::size_t ia, const Node* pb, std::size_t ib);
+    // Frontier nodes by the next sub-folder pair they hand out.
     struct CandidateOrder {
         bool operator()(const Node* a, const Node* b) const;
     };
+    // Listed nodes by their own place.
+    struct ReadyOrder {
+        bool operator()(const Node* a, const Node* b) const;
+    };
+    // Lets the listing furthest ahead go when a pair nearer the walk needs the room; false when none can.
+    bool Evict();
+    void RemoveFromReady(Node* node);
 
     const std::vector<std::string> m_patterns;
+    const NameOrder* m_pWalkOrder;
     const std::string m_locale;
     const std::size_t m_nBudget;
     const int m_nMaxWorkers;
@@ -145,6 +163,7 @@ private:
     std::condition_variable m_workWake;           // workers: a candidate, room in the budget, or the end
     std::condition_variable m_walkWake;           // the walk: a node it waits for has moved on
     std::unique_ptr<Node> m_pSuperRoot;           // holds the top pair as its one sub-folder pair
+    std::set<Node*, ReadyOrder> m_ready;          // listed, not yet taken by the walk
     std::set<Node*, CandidateOrder> m_frontier;   // nodes with sub-folder pairs not handed out yet
     std::vector<std::unique_ptr<Node>> m_orphans; // cut from the tree while a worker was on them
     std::vector<std::thread> m_threads;
@@ -156,7 +175,12 @@ private:
     std::size_t m_nBiggest = 0;
     std::int64_t m_nWallNs = 0, m_nCpuNs = 0;
     int m_nMeasured = 0;
+    int m_nPairs = 0;                // pairs the walk asked for
+    std::int64_t m_nWindowStart = 0; // when the last 64 of them began
+    std::int64_t m_nWalkWaitNs = 0;  // the time the walk waited for listings since, or made them itself
     double m_cpuShare = 1.0;
+    std::size_t m_nIdle = 0; // workers waiting for work
+    bool m_bBudgetFull = false;
     bool m_bStop = false;
     bool m_bOutOfMemory = false;
 };

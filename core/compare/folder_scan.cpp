@@ -114,11 +114,12 @@ void FolderScan::StartReadAhead() {
     if (maxWorkers <= 0)
         return;
     // On one core workers start only once the walk's own listings are seen to wait.
-    const int workers = m_tuning.workers != ReadAheadTuning::kAutomatic
-                            ? maxWorkers
-                            : std::min(maxWorkers, ReadAheadWorkerCount(cores, 1.0));
+    const int workers =
+        m_tuning.workers != ReadAheadTuning::kAutomatic
+            ? maxWorkers
+            : std::min({maxWorkers, kFirstReadAheadWorkers, ReadAheadWorkerCount(cores, 1.0)});
     m_pReadAhead =
-        std::make_unique<FolderReadAhead>(m_sourceText, m_targetText, m_patterns, m_locale, workers,
+        std::make_unique<FolderReadAhead>(m_sourceText, m_targetText, m_patterns, m_locale, &m_names, workers,
                                           maxWorkers, m_tuning.budgetBytes, m_pStatistics);
 }
 
@@ -232,8 +233,11 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
     const PairListing* listing = &m_ownListing;
     std::shared_ptr<const SubFolderList> subFolders;
     FolderReadAhead::Answer answer = FolderReadAhead::Answer::ListHere;
+    WalkSide sourceView, targetView;
     if (node) {
-        answer = m_pReadAhead->Await(node, ViewOf(m_source), ViewOf(m_target), [this] { return Accepted(); });
+        sourceView = ViewOf(m_source);
+        targetView = ViewOf(m_target);
+        answer = m_pReadAhead->Await(node, sourceView, targetView, [this] { return Accepted(); });
         if (answer == FolderReadAhead::Answer::Stopped)
             return false;
     }
@@ -283,7 +287,7 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
         subFolders = std::make_shared<const SubFolderList>(PairSubFolders(source, target));
     m_ownListing.Clear();
     if (node)
-        m_pReadAhead->Commit(node, ViewOf(m_source), ViewOf(m_target), subFolders);
+        m_pReadAhead->Commit(node, sourceView, targetView, subFolders);
     m_pairs.push_back({std::move(subFolders), 0, node});
     return true;
 }
