@@ -346,3 +346,7 @@ void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const
     if (outOfMemory)
         host.ReportOutOfMemory();
 }
+
+std::uint64_t AcceptedFileCount() {
+    return g_nAcceptedFiles;
+}

@@ -2,6 +2,7 @@
 
 #include "core/compare/folder_read_ahead.h"
 
+#include <cstdint>
 #include <string>
 
 class CompareHost;
@@ -25,3 +26,6 @@ class CompareHost;
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
                        const std::string& filter, const ReadAheadTuning& tuning = {},
                        ReadAheadStatistics* statistics = nullptr);
+
+// Files accepted into entry lists since the program started: the count that paces the message pump.
+std::uint64_t AcceptedFileCount();
