@@ -41,18 +41,23 @@ bool SideListing::Read(int folder, const std::vector<std::string>& patterns, boo
     FolderListing listing(folder, [&](std::size_t bytes) { return progress.KeepGoing(bytes); });
     if (!listing.Complete() && !progress.KeepGoing(0))
         return false;
+    // A big folder's working memory is mostly its names and keys: each buffer is made the size it needs
+    // before the next grows, rather than up to twice that.
+    FitTightly(listing.Names());
+    FitTightly(listing.Entries());
+    m_keys.reserve(2 * listing.Names().size() + 8 * listing.Entries().size());
     if (!ReadFiles(listing, patterns, order, donor, progress) ||
         (withFolders && !ReadFolders(listing, order, donor, progress))) {
         Clear();
         return false;
     }
     m_names = std::move(listing.Names());
-    SortByName(m_files, *this);
-    SortByName(m_folders, *this);
-    FitTightly(m_names);
+    std::vector<FolderListing::Entry>().swap(listing.Entries());
     FitTightly(m_keys);
     FitTightly(m_files);
     FitTightly(m_folders);
+    SortByName(m_files, *this);
+    SortByName(m_folders, *this);
     std::string().swap(m_scratch);
     return true;
 }
@@ -62,8 +67,12 @@ bool SideListing::ReadFiles(FolderListing& listing, const std::vector<std::strin
     auto& entries = listing.Entries();
     // A file that a second pattern matches again takes the item that the first one made.
     std::vector<std::uint32_t> firstItem;
-    if (std::count_if(patterns.begin(), patterns.end(), [](const std::string& p) { return !p.empty(); }) > 1)
+    const auto patternCount =
+        std::count_if(patterns.begin(), patterns.end(), [](const std::string& p) { return !p.empty(); });
+    if (patternCount > 1)
         firstItem.assign(entries.size(), kNoItem);
+    if (patternCount == 1)
+        m_files.reserve(entries.size());
     for (const std::string& pattern : patterns) {
         if (pattern.empty())
             continue;
