@@ -487,8 +487,9 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
     }
     node.busy = false;
     if (failed) {
+        // The comparison ends when the walk comes to this pair, after the rows before it, as it would
+        // had it listed the pair itself.
         node.state = NodeState::Failed;
-        m_bOutOfMemory = true;
     } else if (!listed) {
         node.state = NodeState::NotListed; // given up for the budget, or the comparison ends
     } else {
