@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Times the scan tool against rsync and find on the same two trees, warm caches, best of several runs.
+"""Times the scan tool against find, rsync and an all-core lister on the same two trees, best of several
+runs, with warm caches and (as root, the page cache dropped before each run) cold ones.
 
 Usage: bench/benchmark.py [FILES ...]   (default 100000; the trees are kept under $QUENDRIL_BENCH_DIR or
 /tmp/quendril-bench and reused by later runs)
+       bench/benchmark.py --real           (two cp -a copies of /usr/share, one with 300 files touched; one
+folder of 100,000 files on each side; and a 20,000-file tree whose every stat waits 100 us)
        bench/benchmark.py --copy          (the copy tool against cp -a: 10,000 small files, one 1 GB file
 and one 10 GB file with holes and 8 KiB of data, on the disk of $QUENDRIL_COPY_BENCH_DIR or
 /var/tmp/quendril-copy-bench, not on a tmpfs)
@@ -21,10 +24,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 BUILD = os.environ.get("QUENDRIL_BUILD_DIR", os.path.join(ROOT, "build"))
 SCAN_TOOL = os.path.join(BUILD, "bench", "quendril-scan")
-GUI_BENCH = os.path.join(BUILD, "bench", "quendril-gui-bench")
-PROBE = os.path.join(BUILD, "tests", "gui", "quendril_atspi_probe")
+GUI_BENCH = os.path.join(BUILD, "bench", "window", "quendril-gui-bench")
+PROBE = os.path.join(BUILD, "tests", "ui", "accessibility", "quendril_atspi_probe")
 WITH_BUS = os.path.join(ROOT, "scripts", "with-accessibility-bus.sh")
 COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
+LISTER = os.path.join(BUILD, "bench", "quendril-parallel-lister")
+SLOW_STAT = os.path.join(BUILD, "bench", "libquendril_slow_stat.so")
+COLD_RUNS = 3
 COPY_FILES = 10_000
 BIG_FILE_BYTES = 1 << 30
 SPARSE_FILE_BYTES = 10 << 30
@@ -43,14 +49,27 @@ def ensure_trees(files):
     return os.path.join(base, "source"), os.path.join(base, "target")
 
 
-def measure(command):
-    """Best wall time (s) and the peak memory (KiB) of that run, via GNU time."""
+def can_drop_caches():
+    return os.geteuid() == 0 and os.access("/proc/sys/vm/drop_caches", os.W_OK)
+
+
+def drop_caches():
+    subprocess.run(["sync"], check=True)
+    with open("/proc/sys/vm/drop_caches", "w") as handle:
+        handle.write("3\n")
+
+
+def measure(command, cold=False, env=None):
+    """Best wall time (s) and the peak memory (KiB) of that run, via GNU time; cold: the page cache
+    dropped before each run."""
     best = None
     with tempfile.NamedTemporaryFile("r") as report:
-        for _ in range(RUNS):
+        for _ in range(COLD_RUNS if cold else RUNS):
+            if cold:
+                drop_caches()
             start = time.perf_counter()
             subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
-                           stdout=subprocess.DEVNULL, check=True)
+                           stdout=subprocess.DEVNULL, check=True, env=env)
             elapsed = time.perf_counter() - start
             report.seek(0)
             peak = int(report.read().split()[-1])
@@ -227,6 +246,105 @@ def copy_benchmark():
     shutil.rmtree(trash, ignore_errors=True)
 
 
+def scan_commands(source, target):
+    both = lambda: [source + "/", target + "/"]
+    return {
+        "quendril-scan --recurse": [SCAN_TOOL, "--recurse", source, target, "*.*"],
+        "quendril-scan, walk alone (--workers 0)": [SCAN_TOOL, "--workers", "0", "--recurse", source, target,
+                                                    "*.*"],
+        "quendril-scan on 2 cores": ["taskset", "-c", "0,1", SCAN_TOOL, "--recurse", source, target, "*.*"],
+        "walk alone on 2 cores": ["taskset", "-c", "0,1", SCAN_TOOL, "--workers", "0", "--recurse", source,
+                                  target, "*.*"],
+        FIND: ["find", source, target, "-printf", "%p %T@\n"],
+        "rsync -rtn --itemize-changes": ["rsync", "-rtn", "--itemize-changes"] + both(),
+        "rsync -rtn --no-inc-recursive": ["rsync", "-rtn", "--no-inc-recursive", "--itemize-changes"] + both(),
+        f"all-core lister ({os.cpu_count()} threads)": [LISTER, source, target],
+    }
+
+
+def compare_trees(title, source, target, cold=True, env=None, commands=None):
+    """One table: every command warm and, where the page cache can be dropped, cold."""
+    commands = commands or scan_commands(source, target)
+    measure(commands[FIND], env=env)  # warm the caches
+    warm = {name: measure(command, env=env) for name, command in commands.items()}
+    chill = {}
+    if cold and can_drop_caches():
+        chill = {name: measure(command, cold=True, env=env) for name, command in commands.items()}
+    print(f"\n{title}")
+    print(f"{'command':42} {'warm s':>8} {'peak MiB':>9} {'cold s':>8}")
+    for name in commands:
+        wall, peak = warm[name]
+        cold_text = f"{chill[name][0]:8.3f}" if name in chill else f"{'-':>8}"
+        print(f"{name:42} {wall:8.3f} {peak / 1024:9.1f} {cold_text}")
+    scan = "quendril-scan --recurse"
+    for table, label in ((warm, "warm"), (chill, "cold")):
+        if table:
+            print(f"{label}: scan / find {table[scan][0] / table[FIND][0]:.2f}, "
+                  f"scan / rsync -rtn {table[scan][0] / table['rsync -rtn --itemize-changes'][0]:.2f}, "
+                  f"walk alone / scan {table['quendril-scan, walk alone (--workers 0)'][0] / table[scan][0]:.2f}")
+    if cold and not chill:
+        print("cold: skipped (dropping the page cache needs root)")
+    print(f"peak memory: scan / rsync --no-inc-recursive "
+          f"{warm[scan][1] / warm['rsync -rtn --no-inc-recursive'][1]:.2f}")
+    return warm
+
+
+def ensure_usr_share(base):
+    """Two cp -a copies of /usr/share; in the target, 300 files (every 200th) get a newer time."""
+    root = os.path.join(base, "usr-share")
+    marker = os.path.join(root, "complete")
+    if not os.path.exists(marker):
+        subprocess.run(["rm", "-rf", root], check=True)
+        os.makedirs(root)
+        for side in ("source", "target"):
+            subprocess.run(["cp", "-a", "/usr/share", os.path.join(root, side)], check=True)
+        touched = 0
+        for folder, _, names in os.walk(os.path.join(root, "target")):
+            for name in sorted(names):
+                path = os.path.join(folder, name)
+                if os.path.isfile(path) and not os.path.islink(path):
+                    touched += 1
+                    if touched % 200 == 0:
+                        os.utime(path, (2_000_000_000, 2_000_000_000))
+        open(marker, "w").close()
+    return os.path.join(root, "source"), os.path.join(root, "target")
+
+
+def ensure_big_folder(base, files=100_000):
+    """One folder of files on each side, the same names, a third with other times."""
+    root = os.path.join(base, f"one-folder-{files}")
+    marker = os.path.join(root, "complete")
+    if not os.path.exists(marker):
+        subprocess.run(["rm", "-rf", root], check=True)
+        for side in ("source", "target"):
+            os.makedirs(os.path.join(root, side))
+        for index in range(files):
+            name = f"document_{index:06d} report.txt"
+            for side in ("source", "target"):
+                path = os.path.join(root, side, name)
+                open(path, "w").close()
+                seconds = 1_600_000_000 + index + (1 if side == "target" and index % 3 == 0 else 0)
+                os.utime(path, (seconds, seconds))
+        open(marker, "w").close()
+    return os.path.join(root, "source"), os.path.join(root, "target")
+
+
+def real_trees():
+    base = os.environ.get("QUENDRIL_BENCH_DIR", "/tmp/quendril-bench")
+    source, target = ensure_usr_share(base)
+    compare_trees("two copies of /usr/share (cp -a), 300 files touched in one", source, target)
+    source, target = ensure_big_folder(base)
+    compare_trees("one folder of 100,000 files on each side", source, target)
+    # The stand-in for a network file system: every stat of every tool waits (an LD_PRELOAD shim).
+    source, target = ensure_trees(20_000)
+    delay = 100
+    env = dict(os.environ, LD_PRELOAD=SLOW_STAT, QUENDRIL_STAT_DELAY_US=str(delay))
+    commands = {name: command for name, command in scan_commands(source, target).items()
+                if "lister" not in name and "2 cores" not in name}
+    compare_trees(f"20,000 files, every stat waiting {delay} us (preloaded shim)", source, target, cold=False,
+                  env=env, commands=commands)
+
+
 def main():
     if sys.argv[1:2] == ["--window"]:
         # One case of the window's comparison, in the environment the caller set up (an accessibility bus).
@@ -238,29 +356,18 @@ def main():
             subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
         copy_benchmark()
         return
+    if "QUENDRIL_BUILD_DIR" not in os.environ:
+        subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
+    print(f"{os.cpu_count()} cores; best of {RUNS} runs warm, of {COLD_RUNS} cold (page cache dropped before "
+          f"each)")
+    if sys.argv[1:] == ["--real"]:
+        real_trees()
+        return
     sizes = [int(arg) for arg in sys.argv[1:]] or [100_000]
-    subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
-    print(f"{os.cpu_count()} cores; best of {RUNS} runs with warm caches")
     for files in sizes:
         source, target = ensure_trees(files)
-        commands = {
-            "quendril-scan --recurse": [SCAN_TOOL, "--recurse", source, target, "*.*"],
-            "rsync -rtn --itemize-changes": ["rsync", "-rtn", "--itemize-changes", source + "/", target + "/"],
-            "rsync -rtn --no-inc-recursive": ["rsync", "-rtn", "--no-inc-recursive", "--itemize-changes",
-                                              source + "/", target + "/"],
-            FIND: ["find", source, target, "-printf", "%p %T@\n"],
-        }
-        measure(commands[FIND])  # warm the caches
-        results = {name: measure(command) for name, command in commands.items()}
-        print(f"\n{files} files")
-        print(f"{'command':34} {'wall s':>8} {'peak MiB':>9}")
-        for name, (wall, peak) in results.items():
-            print(f"{name:34} {wall:8.3f} {peak / 1024:9.1f}")
-        tool_wall, tool_peak = results["quendril-scan --recurse"]
-        print(f"tool / rsync -rtn wall: {tool_wall / results['rsync -rtn --itemize-changes'][0]:.2f}")
-        print(f"tool / find wall:       {tool_wall / results[FIND][0]:.2f}")
-        print(f"tool / rsync --no-inc-recursive peak memory: "
-              f"{tool_peak / results['rsync -rtn --no-inc-recursive'][1]:.2f}")
+        warm = compare_trees(f"{files} files", source, target)
+        tool_wall = warm["quendril-scan --recurse"][0]
         for label, window in compare_in_window(source, target):
             print(f"the same comparison in the real window under Xvfb, {label}: {window:.3f} s, "
                   f"{window / tool_wall:.2f} times the scan tool")

@@ -88,7 +88,8 @@ private:
 };
 
 int Usage() {
-    std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER\n",
+    std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] [--workers N] "
+               "[--read-ahead-statistics] SOURCE TARGET FILTER\n",
                stderr);
     return 2;
 }
@@ -189,8 +190,9 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
 }
 
 int RunScanTool(int argc, char** argv) {
-    bool recurse = false, longDates = false;
+    bool recurse = false, longDates = false, statistics = false;
     std::uint32_t filterSetting = 0;
+    ReadAheadTuning tuning;
     std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -203,6 +205,13 @@ int RunScanTool(int argc, char** argv) {
             recurse = true;
         } else if (arg == "--long-dates") {
             longDates = true;
+        } else if (arg == "--read-ahead-statistics") {
+            statistics = true;
+        } else if (arg == "--workers" && i + 1 < argc) {
+            std::string_view value = argv[++i];
+            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), tuning.workers);
+            if (error != std::errc() || end != value.data() + value.size() || tuning.workers < 0)
+                return Usage();
         } else if (arg == "--filter-setting" && i + 1 < argc) {
             std::string_view value = argv[++i];
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), filterSetting);
@@ -223,7 +232,15 @@ int RunScanTool(int argc, char** argv) {
     WriteSetting(OptionsSettings::LongDates, longDates ? 1 : 0);
 
     ToolHost host(recurse);
-    CompareFolderPair(host, operands[0], operands[1], operands[2]);
+    ReadAheadStatistics figures;
+    CompareFolderPair(host, operands[0], operands[1], operands[2], tuning, &figures);
+    if (statistics)
+        std::fprintf(
+            stderr,
+            "read-ahead: %d workers, %zu pairs read ahead, %zu listed by the walk, %zu bytes ahead at "
+            "most, %zu in the biggest listing\n",
+            figures.workersStarted, figures.pairsReadAhead, figures.pairsListedByWalk, figures.peakBytesAhead,
+            figures.biggestListing);
     if (TerminationRequested())
         return TerminationExitStatus();
     host.Rows().RecountTagged();

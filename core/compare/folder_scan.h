@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/compare/folder_read_ahead.h"
+
+#include <cstdint>
 #include <string>
 
 class CompareHost;
@@ -16,5 +19,13 @@ class CompareHost;
 // The comparison ends early, with the rows listed so far, after Stop Compare, when the window goes away,
 // when the list takes no more rows ("Insert Item FAILED!") and when memory runs out ("List control is out
 // of memory"); each message is shown once.
+//
+// With "Recurse sub-folders", worker threads read folders ahead of the walk (FolderReadAhead); the rows,
+// their order, the pump points and the messages are those of the walk alone. No worker is left running
+// when the call returns.
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
-                       const std::string& filter);
+                       const std::string& filter, const ReadAheadTuning& tuning = {},
+                       ReadAheadStatistics* statistics = nullptr);
+
+// Files accepted into entry lists since the program started: the count that paces the message pump.
+std::uint64_t AcceptedFileCount();

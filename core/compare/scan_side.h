@@ -32,6 +32,7 @@ public:
     // Whether the current folder is entered and open: its handle is then Handle().
     bool IsOpen() const { return m_bPresent && m_nMissing == 0; }
     int Handle() const { return m_chain.Handle(); }
+    const FolderIdentity& Identity() const { return m_chain.Identity(); }
     const std::string& Folder() const { return m_folder; }
     FolderChain& Chain() { return m_chain; }
 

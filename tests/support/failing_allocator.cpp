@@ -6,11 +6,12 @@
 
 namespace {
 
+// Counted from every thread: the comparison's read-ahead workers allocate too.
 std::atomic<bool> g_armed{false};
 std::size_t g_allowed = 0;
 std::size_t g_minSize = 0;
-std::size_t g_attempts = 0;
-std::size_t g_refusals = 0;
+std::atomic<std::size_t> g_attempts{0};
+std::atomic<std::size_t> g_refusals{0};
 
 } // namespace
 
@@ -37,9 +38,8 @@ std::size_t AllocationFailure::Refusals() const {
 // The other forms of new (arrays, nothrow) come to this one.
 void* operator new(std::size_t size) {
     if (g_armed.load(std::memory_order_acquire) && size >= g_minSize) {
-        ++g_attempts;
-        if (g_attempts > g_allowed) {
-            ++g_refusals;
+        if (g_attempts.fetch_add(1) + 1 > g_allowed) {
+            g_refusals.fetch_add(1);
             throw std::bad_alloc();
         }
     }

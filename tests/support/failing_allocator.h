@@ -4,7 +4,7 @@
 
 // The test programs replace operator new so that a test can make allocations fail. While an object of
 // this class lives, the next `allowed` allocations of at least minSize bytes succeed and every one after
-// them throws std::bad_alloc. Not for use by two threads at once.
+// them throws std::bad_alloc, in whichever thread they are made. One object at a time.
 class AllocationFailure {
 public:
     explicit AllocationFailure(std::size_t allowed, std::size_t minSize = 0);

@@ -8,9 +8,12 @@
 namespace {
 
 // Memory runs out at each allocation of a comparison in turn: in the listings, the sorting, the rows, the
-// walk. Every time the comparison ends there, the rows listed so far stay, the user is told once, and the
-// next comparison lists everything.
-TEST_F(FolderScanTest, RunningOutOfMemoryAnywhereEndsTheComparisonWithOneMessage) {
+// walk, and with workers reading ahead, in theirs. Every time the comparison ends there, the rows listed so
+// far stay, the user is told once, and the next comparison lists everything.
+class ScanOutOfMemoryTest : public FolderScanTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScanOutOfMemoryTest, RunningOutOfMemoryAnywhereEndsTheComparisonWithOneMessage) {
+    const ReadAheadTuning tuning{GetParam()};
     host.recurse = true;
     for (const char* name : {"a.txt", "B.txt", "sub/c.txt", "sub/deeper/d.txt", "sub/deeper/e.txt"})
         source.file(name, kNoon);
@@ -26,7 +29,7 @@ TEST_F(FolderScanTest, RunningOutOfMemoryAnywhereEndsTheComparisonWithOneMessage
         std::size_t refusals = 0;
         {
             AllocationFailure failure(allowed);
-            CompareFolderPair(host, source.root(), target.root(), "*.*");
+            CompareFolderPair(host, source.root(), target.root(), "*.*", tuning);
             refusals = failure.Refusals();
         }
         const std::vector<std::string> rows = Describe();
@@ -44,5 +47,7 @@ TEST_F(FolderScanTest, RunningOutOfMemoryAnywhereEndsTheComparisonWithOneMessage
     EXPECT_GT(allowed, 50u) << "the comparison allocates more than that";
     EXPECT_EQ(host.insertFailures, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, ScanOutOfMemoryTest, ::testing::Values(0, 3));
 
 } // namespace

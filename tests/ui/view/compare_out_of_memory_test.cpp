@@ -21,9 +21,10 @@ TEST(CompareOutOfMemory, TheRunEndsWithOneMessageAndTheWindowGoesOn) {
         tree.file(std::string("src/") + name, kNew);
         tree.file(std::string("dst/") + name, kOld);
     }
-    // Listing 3,000 entries takes one block of more than 256 KiB; nothing else in a run does.
+    // Listing 3,000 entries with names of 86 bytes takes blocks of more than 256 KiB (their names, their
+    // sort keys); nothing else in a run does.
     for (int i = 0; i < 3000; ++i)
-        tree.file("src/big/n" + std::to_string(i), kNew);
+        tree.file("src/big/n" + std::to_string(1000 + i) + std::string(81, 'x'), kNew);
     std::vector<std::string> messages;
     {
         AllocationFailure failure(0, 256 * 1024);

@@ -1,0 +1,53 @@
+#include "core/compare/read_ahead_workers.h"
+
+#include "core/system/folder_chain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <dirent.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+int ReadAheadWorkerCount(int cores, double cpuShare) {
+    cpuShare = std::clamp(cpuShare, 1.0 / kMaxReadAheadWorkers, 1.0);
+    if (cores <= 1 && cpuShare >= 0.5)
+        return 0;
+    const double busy = std::max(cores - 1, 1);
+    return static_cast<int>(std::min<double>(kMaxReadAheadWorkers, std::ceil(busy / cpuShare - 1e-9)));
+}
+
+int UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+std::size_t SpareFileHandles() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    std::size_t open = 0;
+    DIR* handles = opendir("/proc/self/fd");
+    if (!handles)
+        return 0;
+    while (const dirent* entry = readdir(handles))
+        if (entry->d_name[0] != '.')
+            ++open;
+    closedir(handles);
+    return limit.rlim_cur > open ? limit.rlim_cur - open : 0;
+}
+
+int WorkersForHandles(std::size_t spareHandles) {
+    // Both sides' chains at their full budget, and some left for everything else the program opens.
+    const std::size_t reserved = 2 * FolderChain::kDefaultBudget + 64;
+    if (spareHandles <= reserved)
+        return 0;
+    return static_cast<int>(std::min<std::size_t>(kMaxReadAheadWorkers, (spareHandles - reserved) / 2));
+}
+
+std::int64_t ClockNanoseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}

@@ -1,0 +1,210 @@
+// The read-ahead under the walk: the same rows as the walk alone on random trees and under a tight budget,
+// no worker left after a stop or a close, folders changed or gone after they were read ahead, and the
+// budget holding on huge folders. (Every FolderScanTest scan also compares the two; see the fixture.)
+
+#include "core/compare/read_ahead_workers.h"
+#include "tests/support/folder_scan_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Threads of this process now.
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
+// Folders three deep, names that differ in case between the sides, files on one side or both with
+// times that match or not, dot names, and links to folders (some back up the tree).
+void MakeRandomTrees(unsigned seed, TestTree& source, TestTree& target) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* names[] = {"alpha", "Beta", "gamma", "Delta", "eps", ".hidden", "Zeta", "\xc3\xa9t\xc3\xa9"};
+    std::vector<std::string> folders = {""};
+    for (int i = 0; i < 40; ++i) {
+        const std::string& parent = folders[pick(static_cast<int>(folders.size()))];
+        if (std::count(parent.begin(), parent.end(), '/') >= 3)
+            continue;
+        folders.push_back((parent.empty() ? "" : parent + "/") + names[pick(8)] + std::to_string(pick(3)));
+    }
+    for (const std::string& folder : folders) {
+        const std::string prefix = folder.empty() ? "" : folder + "/";
+        for (int f = pick(6); f > 0; --f) {
+            const std::string name = std::string(names[pick(8)]) + std::to_string(pick(20)) + ".txt";
+            const int where = pick(4);
+            const std::time_t time = kNoon + pick(3);
+            if (where != 1)
+                source.file(prefix + name, time);
+            if (where != 0) {
+                std::string other = name;
+                if (pick(3) == 0)
+                    std::transform(other.begin(), other.end(), other.begin(), ::toupper);
+                target.file(prefix + other, where == 3 ? time : kNoon + pick(3));
+            }
+        }
+        // Links stay inside the tree: up to a parent, or to a folder from the root.
+        if (pick(5) == 0 && !folder.empty()) {
+            std::string up;
+            for (int depth = static_cast<int>(std::count(folder.begin(), folder.end(), '/')); depth >= 0;
+                 --depth)
+                up += "../";
+            source.symlink(prefix + "link" + std::to_string(pick(9)),
+                           pick(2) ? std::string("..")
+                                   : up + folders[pick(static_cast<int>(folders.size()))]);
+        }
+        if (pick(8) == 0)
+            target.folder(prefix + "empty");
+    }
+}
+
+TEST_F(FolderScanTest, RandomTreesGiveTheSameRowsWithAndWithoutReadAhead) {
+    host.recurse = true;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        TestTree sourceTree, targetTree;
+        MakeRandomTrees(seed, sourceTree, targetTree);
+        // A budget of one byte gives listings up and lets them go all the time.
+        for (ReadAheadTuning tuning : {ReadAheadTuning{3}, ReadAheadTuning{8, 1}, ReadAheadTuning{1, 4096}}) {
+            readAhead = tuning;
+            for (const std::string filter : {"*.*", "*.txt A*", ""}) {
+                const std::vector<std::string> rows =
+                    ScanFolders(sourceTree.root(), targetTree.root(), filter);
+                EXPECT_TRUE(filter != "*.*" || !rows.empty()) << "seed " << seed;
+            }
+        }
+    }
+}
+
+class ReadAheadStopTest : public FolderScanTest {
+protected:
+    void SetUp() override {
+        FolderScanTest::SetUp();
+        host.recurse = true;
+        for (int folder = 0; folder < 120; ++folder)
+            for (int file = 0; file < 4; ++file)
+                source.file("f" + std::to_string(folder / 10) + "/g" + std::to_string(folder) + "/" +
+                                std::to_string(file),
+                            kNoon);
+        all = ScanWith(ReadAheadTuning{0}, source.root(), target.root(), "*.*");
+    }
+    std::vector<std::string> all;
+};
+
+TEST_F(ReadAheadStopTest, StopListsTheCurrentPairAndLeavesNoWorker) {
+    const int threads = ThreadCount();
+    host.onPump = [](ScanTestHost& h) {
+        if (h.pumps == 40)
+            h.comparing = false;
+    };
+    const std::vector<std::string> rows = Scan();
+    EXPECT_EQ(ThreadCount(), threads) << "a worker is left after the comparison";
+    EXPECT_GT(statistics.workersStarted, 0);
+    ASSERT_LT(rows.size(), all.size());
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), all.begin())) << "not the rows of a full comparison";
+    // The pair in progress is finished: its last file row is there.
+    EXPECT_EQ(rows.back().rfind("source-only", 0), 0u);
+    EXPECT_NE(rows.back().find(":3 "), std::string::npos) << rows.back();
+}
+
+TEST_F(ReadAheadStopTest, CloseUnwindsAtOnceAndLeavesNoWorker) {
+    const int threads = ThreadCount();
+    int rowsAtClose = -1;
+    host.onPump = [&](ScanTestHost& h) {
+        if (h.pumps == 40) {
+            h.closing = true;
+            rowsAtClose = h.rows.GetItemCount();
+        }
+    };
+    Scan();
+    EXPECT_EQ(ThreadCount(), threads) << "a worker is left after the comparison";
+    EXPECT_EQ(host.rows.GetItemCount(), rowsAtClose) << "rows were appended once the window was going";
+}
+
+TEST_F(FolderScanTest, FoldersChangedOrGoneAfterTheyWereReadAheadAreListedAsTheyAreNow) {
+    host.recurse = true;
+    source.file("top.txt", kNoon);
+    for (const char* folder : {"added", "removed", "replaced", "gone", "kept"})
+        source.file(std::string(folder) + "/old.txt", kNoon);
+    target.file("replaced/old.txt", kNoon);
+    bool changed = false;
+    host.onPump = [&](ScanTestHost&) {
+        if (changed)
+            return;
+        changed = true;
+        // Long enough for the workers to read the whole small tree ahead.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        source.file("added/new.txt", kNoon);
+        std::filesystem::remove(source.path("removed/old.txt"));
+        std::filesystem::rename(source.path("replaced"), source.path("replaced-before"));
+        source.file("replaced/other.txt", kNoon);
+        std::filesystem::remove_all(source.path("gone"));
+    };
+    const std::vector<std::string> rows = Scan();
+    host.onPump = nullptr;
+    EXPECT_EQ(rows, ScanWith(ReadAheadTuning{0}, source.root(), target.root(), "*.*"))
+        << "not the rows of the tree as it is now";
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "source-only S/added:new.txt T/added: 1  2"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "target-only S/replaced: T/replaced:old.txt 99  2"),
+              rows.end());
+}
+
+TEST_F(FolderScanTest, TheBudgetHoldsOnManyHugeFolders) {
+    host.recurse = true;
+    constexpr int kFolders = 8, kFiles = 2500, kWorkers = 4;
+    constexpr std::size_t kBudget = 200 * 1024;
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const std::string path = source.path("huge" + std::to_string(folder));
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        const int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int file = 0; file < kFiles; ++file) {
+            const std::string name = "a-rather-long-file-name-" + std::to_string(file);
+            ::close(::openat(handle, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
+        ::close(handle);
+    }
+    readAhead = ReadAheadTuning{kWorkers, kBudget};
+    EXPECT_EQ(Scan().size(), static_cast<std::size_t>(kFolders * (kFiles + 1)));
+    // Each folder's listing alone is more than the budget (about 300 KB). Beyond the budget: the listing
+    // the walk waits for, and what each worker makes between two looks at the budget.
+    EXPECT_LE(statistics.peakBytesAhead, kBudget + statistics.biggestListing + kWorkers * 128 * 1024);
+}
+
+TEST(ReadAheadWorkers, CountFollowsTheCoresAndTheListingsShareOfTheProcessor) {
+    struct Case {
+        int cores;
+        double cpuShare;
+        int workers;
+    };
+    const Case cases[] = {
+        {1, 1.0, 0},
+        {1, 0.6, 0},
+        {1, 0.25, 4},
+        {2, 1.0, 1},
+        {2, 0.5, 2},
+        {15, 1.0, 14},
+        {15, 0.5, 28},
+        {15, 0.01, kMaxReadAheadWorkers},
+        {64, 0.0, kMaxReadAheadWorkers},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadAheadWorkerCount(c.cores, c.cpuShare), c.workers)
+            << c.cores << " cores, " << c.cpuShare;
+    EXPECT_EQ(WorkersForHandles(100), 0) << "too few handles for the walk and workers";
+    EXPECT_EQ(WorkersForHandles(1 << 20), kMaxReadAheadWorkers);
+}
+
+} // namespace
