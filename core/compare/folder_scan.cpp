@@ -111,9 +111,10 @@ void FolderScan::StartReadAhead() {
     int maxWorkers = WorkersForHandles(SpareFileHandles());
     if (m_tuning.workers != ReadAheadTuning::kAutomatic)
         maxWorkers = std::min(maxWorkers, m_tuning.workers);
-    if (maxWorkers <= 0)
+    // One core gains nothing from a worker beside the walk, and the read-ahead's bookkeeping alone would
+    // cost the walk time: there the walk lists every folder itself, unless workers were asked for.
+    if (maxWorkers <= 0 || (cores <= 1 && m_tuning.workers == ReadAheadTuning::kAutomatic))
         return;
-    // On one core workers start only once the walk's own listings are seen to wait.
     const int workers =
         m_tuning.workers != ReadAheadTuning::kAutomatic
             ? maxWorkers
