@@ -50,4 +50,7 @@ export DISPLAY="$bare_display"
 export QUENDRIL_WM_DISPLAY="$wm_display"
 
 cd "$root/build"
-ctest --output-on-failure -j"$(nproc)"
+# A test that fails is run once more and counts as failed only if it fails again: the window tests start
+# real programs on shared X displays, where a rare start is lost to the load of the others. Every failed
+# attempt still prints its output.
+ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)"

@@ -97,8 +97,8 @@ TEST(Restarts, TenClosesAndStartsKeepTheWindowsSizeAndPlaceAndLeaveNoStoreJourna
         const wxRect rect = program.SettledRect();
         if (start == 1)
             first = rect;
-        EXPECT_EQ(Text(rect), Text(first)) << "start " << start;
-        ASSERT_TRUE(program.Close()) << "start " << start;
+        EXPECT_EQ(Text(rect), Text(first)) << "start " << start << ", the program: " << program.EndText();
+        ASSERT_TRUE(program.Close()) << "start " << start << ", the program: " << program.EndText();
         EXPECT_FALSE(settings.StoreJournalLeft()) << "start " << start;
     }
 }

@@ -232,3 +232,11 @@ bool UnderWindowManager() {
     XCloseDisplay(display);
     return !check.empty();
 }
+
+std::string ProgramProcess::EndText() {
+    if (!Exited(std::chrono::milliseconds(0)))
+        return "running";
+    if (WIFSIGNALED(m_nExitStatus))
+        return "signal " + std::to_string(WTERMSIG(m_nExitStatus));
+    return "exit " + std::to_string(WEXITSTATUS(m_nExitStatus));
+}

@@ -38,6 +38,8 @@ public:
     // Closes the window as its close box does and waits for the program to end; true when it ended with
     // exit code 0.
     bool Close(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // How the program ended, for a failure message: "running", "exit N" or "signal N".
+    std::string EndText();
 
 private:
     bool Exited(std::chrono::milliseconds limit);
