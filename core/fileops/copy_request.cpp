@@ -7,6 +7,7 @@
 #include "core/fileops/single_file_copy.h"
 #include "core/fileops/trash.h"
 #include "core/fileops/worker_pool.h"
+#include "core/system/folder_paths.h"
 #include "core/system/unique_fd.h"
 
 #include <algorithm>
@@ -75,11 +76,6 @@ bool IsNewer(const timespec& a, const timespec& b) {
 std::atomic<void (*)()> g_replaceStepHook{nullptr};
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-std::string ParentOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
 
 // The folder a request copies into, as given, without the slashes at its end.
 std::string RequestFolder(const std::string& folder) {
@@ -490,7 +486,7 @@ bool CopyRun::OpenRoot(CopyFailure& failure) {
                 m_root.Reset(::open(path.c_str(), kFolderFlags));
                 if (m_root.IsOpen() || errno != ENOENT || path == "/")
                     break;
-                path = ParentOf(path);
+                path = ParentFolder(path);
             }
             if (m_root.IsOpen())
                 m_rootPath = path;

@@ -22,20 +22,6 @@ bool NeedsPlainCopy(int error) {
            error == ETXTBSY;
 }
 
-int WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 // The copy of one file's data, range by range, each range going to the same offsets in the destination.
 class DataCopy {
 public:
@@ -172,6 +158,20 @@ void CopyDataRanges(int sourceFd, int destinationFd, std::uint64_t size, DataCop
 }
 
 } // namespace
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
 
 DataCopyResult CopyFileData(int sourceFd, int destinationFd, const struct stat& source,
                             const std::function<bool(std::uint64_t)>& chunkDone) {

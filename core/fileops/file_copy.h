@@ -17,6 +17,9 @@ struct DataCopyResult {
     std::uint64_t bytes = 0; // the length the copy has, its holes included
 };
 
+// Writes all size bytes (a short write is carried on, EINTR retried); 0 or the errno that stopped it.
+int WriteAll(int fd, const char* data, std::size_t size);
+
 // Copies the bytes of the source file, whose status when it was opened is source, into the empty
 // destination file: in-kernel (copy_file_range) where the two file systems allow it, by read and write
 // otherwise. The copy ends at the source's size, or at an earlier end; a file that reports size 0 is read

@@ -3,6 +3,7 @@
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_operation_context.h"
 #include "core/fileops/trash_info.h"
+#include "core/system/folder_paths.h"
 
 #include <cerrno>
 #include <climits>
@@ -95,35 +96,12 @@ std::unique_ptr<TrashFolders> OpenTrashFolders(int trashFd, std::string top) {
     return folders;
 }
 
-std::string ParentOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Makes the folders from below anchor down to path (anchor itself must exist; nothing above it is made).
-bool MakeFoldersBelow(const std::string& anchor, const std::string& path) {
-    if (!IsFolder(anchor) || !path.starts_with(anchor))
-        return false;
-    for (std::size_t slash = path.find('/', anchor.size() + 1);; slash = path.find('/', slash + 1)) {
-        const std::string level = path.substr(0, slash);
-        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return IsFolder(path);
-    }
-}
-
 // The home Trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash. A missing home folder is never
 // made; missing folders below it (or below the data folder's parent) are.
 std::string HomeTrashPath(std::string& anchor) {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/') {
-        anchor = ParentOf(data);
+        anchor = ParentFolder(data);
         return std::string(data) + "/Trash";
     }
     const char* home = std::getenv("HOME");
@@ -141,7 +119,7 @@ std::uint64_t MountOfNearest(std::string path) {
             return MountOf(fd.Get());
         if (path == "/")
             return 0;
-        path = ParentOf(path);
+        path = ParentFolder(path);
     }
 }
 
@@ -220,19 +198,6 @@ int CopyIntoTrash(int folderFd, const std::string& name, int filesFd, const std:
     return error;
 }
 
-int WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Errors where the file system cannot give a file a second name, though a copy may still be made.
 bool CannotLink(int error) {
     return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS;
@@ -256,7 +221,8 @@ TrashFolders* Trash::FoldersFor(int folderFd) {
         m_bHomeLooked = true;
         std::string anchor;
         const std::string path = HomeTrashPath(anchor);
-        if (!path.empty() && MakeFoldersBelow(anchor, path)) {
+        if (!path.empty() && IsFolder(anchor) && path.starts_with(anchor) &&
+            MakeFolders(path, anchor.size())) {
             UniqueFd trashFd(::open(path.c_str(), kFolderFlags));
             if (trashFd.IsOpen())
                 m_home = OpenTrashFolders(trashFd.Get(), {});
@@ -318,7 +284,7 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashE
         }
         const int infoFd = trash->info.Get();
         auto dropInfo = [&] { ::unlinkat(infoFd, infoName.c_str(), 0); };
-        int error = WriteAll(infoFile.Get(), infoText);
+        int error = WriteAll(infoFile.Get(), infoText.data(), infoText.size());
         if (::close(infoFile.Release()) != 0 && !error)
             error = errno;
         if (error) {

@@ -1,5 +1,7 @@
 #include "core/settings/settings_location.h"
 
+#include "core/system/folder_paths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,24 +37,6 @@ std::string ConfigFolder() {
         return config;
     std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.config";
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool MakeFolders(const std::string& folder) {
-    if (IsFolder(folder))
-        return true;
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        std::string level = folder.substr(0, slash);
-        if (!level.empty() && level.back() != '/' && mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    return IsFolder(folder);
 }
 
 bool Exists(const std::string& path) {
