@@ -37,17 +37,6 @@ struct ReadAheadStatistics {
     std::size_t biggestListing = 0;    // the most one folder pair's listing held
 };
 
-// A folder pair's two listings.
-struct PairListing {
-    SideListing source;
-    SideListing target;
-    std::size_t MemoryUsed() const { return source.MemoryUsed() + target.MemoryUsed(); }
-    void Clear() {
-        source.Clear();
-        target.Clear();
-    }
-};
-
 using SubFolderList = std::vector<SubFolderPair>;
 
 // The walk's view of one side of the folder pair it is in.
