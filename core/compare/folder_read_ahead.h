@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/compare/pair_listing.h"
 #include "core/compare/side_listing.h"
 #include "core/system/directory_search.h"
 #include "core/system/unique_fd.h"

@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <type_traits>
 
 // An index by name bytes over the source side's sorted listing, so that the target side can take the
 // keys of names it shares with it.
@@ -41,10 +40,6 @@ bool IsDotName(std::string_view name) {
 template <typename Buffer> void FitTightly(Buffer& buffer) {
     if (buffer.capacity() > 16384 && buffer.capacity() > buffer.size() + buffer.size() / 8)
         buffer.shrink_to_fit();
-}
-
-int CompareKeys(const char* a, const char* b) {
-    return std::strcmp(a, b);
 }
 
 } // namespace
@@ -85,23 +80,6 @@ std::uint32_t NameIndex::Find(std::string_view name, bool folder) const {
     return kNone;
 }
 
-bool PairListing::Read(int sourceFolder, int targetFolder, const std::vector<std::string>& patterns,
-                       bool withFolders, const NameOrder& order, ListingProgress& progress) {
-    if (!source.Read(sourceFolder, patterns, withFolders, order, nullptr, progress))
-        return false;
-    progress.SideDone(source.MemoryUsed());
-    if (!target.Read(targetFolder, patterns, withFolders, order, &source, progress)) {
-        Clear();
-        return false;
-    }
-    SideListing::Rank(source, source.m_files, target, target.m_files, order);
-    SideListing::Rank(source, source.m_folders, target, target.m_folders, order);
-    // From here the ranks alone order and pair the names.
-    std::string().swap(source.m_keys);
-    std::string().swap(target.m_keys);
-    return true;
-}
-
 bool SideListing::Read(int folder, const std::vector<std::string>& patterns, bool withFolders,
                        const NameOrder& order, const SideListing* source, ListingProgress& progress) {
     Clear();
@@ -128,8 +106,10 @@ bool SideListing::Read(int folder, const std::vector<std::string>& patterns, boo
     FitTightly(m_keys);
     FitTightly(m_files);
     FitTightly(m_folders);
-    SortByName(m_files, order, source);
-    SortByName(m_folders, order, source);
+    if (!source) {
+        SortByKey(m_files, order);
+        SortByKey(m_folders, order);
+    }
     return true;
 }
 
@@ -230,77 +210,18 @@ void SideListing::AddKey(Name& item, std::string_view name, const NameOrder& ord
     order.AppendKey(name, m_keys);
 }
 
-const char* SideListing::KeyOf(const Name& item, const SideListing* source, bool folder) const {
-    if (!(item.rank & kBorrowed))
-        return m_keys.c_str() + item.rank;
-    const std::uint32_t index = item.rank & ~kBorrowed;
-    const Name& same = folder ? static_cast<const Name&>(source->m_folders[index]) : source->m_files[index];
-    return source->m_keys.c_str() + same.rank;
+int SideListing::CompareByKey(const Name& a, const Name& b, const NameOrder& order) const {
+    const int result = std::strcmp(KeyOf(a), KeyOf(b));
+    return result != 0 ? result : order.CompareTied(NameOf(a), NameOf(b));
 }
 
 // Sorts by name; names that the comparison finds equal are ordered by their bytes, and the same file that
 // two patterns matched is there twice, one beside the other.
-template <typename Item>
-void SideListing::SortByName(std::vector<Item>& items, const NameOrder& order, const SideListing* source) {
-    constexpr bool folder = std::is_same_v<Item, Folder>;
+template <typename Item> void SideListing::SortByKey(std::vector<Item>& items, const NameOrder& order) {
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        // Names of the source side keep their order there.
-        if ((a.rank & b.rank & kBorrowed) != 0)
-            return a.rank < b.rank;
-        int result = CompareKeys(KeyOf(a, source, folder), KeyOf(b, source, folder));
-        if (result == 0)
-            result = order.CompareTied(NameOf(a), NameOf(b));
-        if (result != 0)
-            return result < 0;
-        return NameOf(a) < NameOf(b);
+        const int result = CompareByKey(a, b, order);
+        return result != 0 ? result < 0 : NameOf(a) < NameOf(b);
     });
-}
-
-// Merges the two sorted lists, giving names that compare equal the same rank and each next name one more.
-template <typename Item>
-void SideListing::Rank(SideListing& source, std::vector<Item>& left, SideListing& target,
-                       std::vector<Item>& right, const NameOrder& order) {
-    constexpr bool folder = std::is_same_v<Item, Folder>;
-    // The source side's items keep their keys until the target side's are ranked.
-    std::vector<std::uint32_t> leftRanks(left.size());
-    std::uint32_t rank = 0;
-    const char* lastKey = nullptr;
-    std::string_view lastName;
-    auto next = [&](const char* key, std::string_view name) {
-        if (lastKey && (CompareKeys(key, lastKey) != 0 || order.CompareTied(name, lastName) != 0))
-            ++rank;
-        lastKey = key;
-        lastName = name;
-        return rank;
-    };
-    std::size_t i = 0, j = 0;
-    while (i < left.size() || j < right.size()) {
-        int result;
-        if (j == right.size()) {
-            result = -1;
-        } else if (i == left.size()) {
-            result = 1;
-        } else if (right[j].rank == (kBorrowed | i)) {
-            result = 0; // the same bytes
-        } else {
-            result =
-                CompareKeys(source.KeyOf(left[i], nullptr, folder), target.KeyOf(right[j], &source, folder));
-            if (result == 0)
-                result = order.CompareTied(source.NameOf(left[i]), target.NameOf(right[j]));
-        }
-        if (result <= 0) {
-            leftRanks[i] = next(source.KeyOf(left[i], nullptr, folder), source.NameOf(left[i]));
-            ++i;
-        }
-        if (result >= 0) {
-            const std::uint32_t same =
-                result == 0 ? leftRanks[i - 1]
-                            : next(target.KeyOf(right[j], &source, folder), target.NameOf(right[j]));
-            right[j++].rank = same;
-        }
-    }
-    for (std::size_t k = 0; k < left.size(); ++k)
-        left[k].rank = leftRanks[k];
 }
 
 std::size_t SideListing::MemoryUsed() const {

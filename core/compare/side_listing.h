@@ -13,6 +13,7 @@
 
 class NameIndex;
 class NameOrder;
+struct KeySample;
 
 // What a listing reports as it goes, and where it is told to stop: the walk pumps messages, a read-ahead
 // worker counts and looks for the end of the comparison.
@@ -80,9 +81,9 @@ private:
     static constexpr std::uint32_t kBorrowed = 0x80000000;
 
     // Lists the folder open as folder (-1 lists nothing) with the filter's patterns: the files, and the
-    // sub-folders too when withFolders, each list sorted, with their keys. The target side is given the
-    // source side, listed before it: a name that side holds with the same bytes takes its key from there
-    // rather than having it made again. False when progress ended the listing; the listing is then empty.
+    // sub-folders too when withFolders, with their keys. The source side sorts its lists by name. The target
+    // side is given the source side: a name that side holds with the same bytes is not given a key but
+    // refers to that side's item. False when progress ended the listing; the listing is then empty.
     bool Read(int folder, const std::vector<std::string>& patterns, bool withFolders, const NameOrder& order,
               const SideListing* source, ListingProgress& progress);
     bool ReadFiles(FolderListing& listing, const std::vector<std::string>& patterns, const NameOrder& order,
@@ -92,17 +93,21 @@ private:
     // Makes room in the keys' buffer for one more key: for the whole folder once a few keys tell how much
     // that takes, rather than twice what is there each time.
     void RoomForKey(std::size_t nameLength, std::uint32_t index, std::size_t entries);
-    // Gives the item the key of its name, from the source side or made here.
+    // Gives the item the key of its name, or refers it to the source side's item of the same name.
     void AddKey(Name& item, std::string_view name, const NameOrder& order, const NameIndex* source,
                 bool folder);
-    // The item's key while the pair is listed; source is the other side for a borrowed key.
-    const char* KeyOf(const Name& item, const SideListing* source, bool folder) const;
+    // An item's own key, while the pair is listed.
+    const char* KeyOf(const Name& item) const { return m_keys.c_str() + item.rank; }
+    // Two items with keys of their own in name order (zero when their names are equal).
+    int CompareByKey(const Name& a, const Name& b, const NameOrder& order) const;
+    template <typename Item> void SortByKey(std::vector<Item>& items, const NameOrder& order);
+
+    // Ranking the pair (pair_listing.cpp): the source side's sorted list keeps a sample of its keys and
+    // numbers its runs of equal names; the target side's list is ranked against it and sorted by rank.
+    template <typename Item> KeySample SampleKeys(std::vector<Item>& items, const NameOrder& order);
     template <typename Item>
-    void SortByName(std::vector<Item>& items, const NameOrder& order, const SideListing* source);
-    // Ranks the items of both sides' sorted lists, files or folders.
-    template <typename Item>
-    static void Rank(SideListing& source, std::vector<Item>& left, SideListing& target,
-                     std::vector<Item>& right, const NameOrder& order);
+    static void Rank(const SideListing& source, std::vector<Item>& left, const KeySample& sample,
+                     SideListing& target, std::vector<Item>& right, const NameOrder& order);
 
     std::string m_names; // the folder's names, each followed by a NUL
     std::string m_keys;  // while the pair is listed: the names' keys, each ending in its only NUL
@@ -110,22 +115,6 @@ private:
     std::vector<Folder> m_folders;
     std::vector<FolderIdentity> m_linkTargets;
     std::size_t m_nKeysBefore = 0; // the keys made before the entries' present pass
-};
-
-// A folder pair's two listings.
-struct PairListing {
-    SideListing source;
-    SideListing target;
-
-    // Lists the source side's folder, then the target side's (either -1 lists nothing), and ranks their
-    // names. False when progress ended the listing; the listing is then empty.
-    bool Read(int sourceFolder, int targetFolder, const std::vector<std::string>& patterns, bool withFolders,
-              const NameOrder& order, ListingProgress& progress);
-    std::size_t MemoryUsed() const { return source.MemoryUsed() + target.MemoryUsed(); }
-    void Clear() {
-        source.Clear();
-        target.Clear();
-    }
 };
 
 // Walks the merge of two name-ordered lists of items: both(i, j) for equal names, sourceOnly(i),
