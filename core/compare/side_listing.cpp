@@ -148,7 +148,6 @@ bool SideListing::ReadFiles(FolderListing& listing, const std::vector<std::strin
             RoomForKey(name.size(), index, entries.size());
             File& file = m_files.emplace_back();
             file.nameStart = entry.nameStart;
-            file.nameLength = entry.nameLength;
             // A time's fraction plays no part in its value.
             const std::int64_t seconds = lastWrite.tv_sec;
             std::memcpy(file.seconds, &seconds, sizeof seconds);
@@ -172,7 +171,6 @@ bool SideListing::ReadFolders(FolderListing& listing, const NameOrder& order, co
         RoomForKey(name.size(), index, entries.size());
         Folder& folder = m_folders.emplace_back();
         folder.nameStart = entry.nameStart;
-        folder.nameLength = entry.nameLength;
         if (listing.IsLink(entry)) {
             m_linkTargets.push_back(listing.LinkTarget(entry));
             folder.link = static_cast<std::uint32_t>(m_linkTargets.size());
@@ -191,7 +189,7 @@ void SideListing::RoomForKey(std::size_t nameLength, std::uint32_t index, std::s
     std::size_t wanted = 2 * m_keys.capacity();
     if (index >= kKeySample) {
         const std::size_t pass = m_keys.size() - m_nKeysBefore;
-        const std::size_t expected = m_nKeysBefore + pass * entries / (index + 1) * 9 / 8 + room;
+        const std::size_t expected = m_nKeysBefore + pass * entries / (index + 1) * 17 / 16 + room;
         wanted = std::max(expected, m_keys.size() + m_keys.size() / 4 + room);
     }
     m_keys.reserve(std::max<std::size_t>(wanted, 256));

@@ -40,12 +40,12 @@ protected:
 // collation keys that give the ranks are held only while the pair is listed.
 class SideListing {
 public:
+    // Items hold no name length: each name ends in a NUL.
     struct Name {
         std::uint32_t nameStart = 0;
         // While the pair is listed, where the name's key is (kBorrowed: the other side's item of that
         // index has the same name); then the rank.
         std::uint32_t rank = 0;
-        std::uint16_t nameLength = 0;
     };
     struct File : Name {
         // The last-write time in whole seconds (UTC), kept in two halves so an item needs no padding. The
@@ -64,9 +64,7 @@ public:
 
     const std::vector<File>& Files() const { return m_files; }
     const std::vector<Folder>& Folders() const { return m_folders; }
-    std::string_view NameOf(const Name& item) const {
-        return {m_names.data() + item.nameStart, item.nameLength};
-    }
+    std::string_view NameOf(const Name& item) const { return m_names.c_str() + item.nameStart; }
     bool IsLink(const Folder& folder) const { return folder.link != 0; }
     FolderIdentity LinkTarget(const Folder& folder) const {
         return folder.link ? m_linkTargets[folder.link - 1] : FolderIdentity{};
