@@ -97,7 +97,7 @@ public:
         return !m_bGivenUp;
     }
     // The first side is finished: what it holds stays counted.
-    void SideDone(std::size_t bytes) { m_nDone += bytes; }
+    void SideDone(std::size_t bytes) override { m_nDone += bytes; }
 
 private:
     bool Cancelled() const {
@@ -460,12 +460,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
     try {
         WorkerProgress progress(*this, node, deadline);
         listing = std::make_unique<PairListing>();
-        listed = listing->source.Read(fds[0], m_patterns, true, order, nullptr, progress);
-        if (listed) {
-            progress.SideDone(listing->source.MemoryUsed());
-            const KeyDonor donor(listing->source);
-            listed = listing->target.Read(fds[1], m_patterns, true, order, &donor, progress);
-        }
+        listed = listing->Read(fds[0], fds[1], m_patterns, true, order, progress);
         if (listed)
             subFolders =
                 std::make_shared<const SubFolderList>(PairSubFolders(listing->source, listing->target));

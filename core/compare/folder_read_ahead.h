@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/compare/pair_listing.h"
 #include "core/compare/side_listing.h"
 #include "core/system/directory_search.h"
 #include "core/system/unique_fd.h"
@@ -35,17 +36,6 @@ struct ReadAheadStatistics {
     std::size_t peakBytesAhead = 0;    // the most that listings ahead of the walk held at one time
     std::size_t listingsDropped = 0;   // listings far ahead let go for pairs nearer the walk
     std::size_t biggestListing = 0;    // the most one folder pair's listing held
-};
-
-// A folder pair's two listings.
-struct PairListing {
-    SideListing source;
-    SideListing target;
-    std::size_t MemoryUsed() const { return source.MemoryUsed() + target.MemoryUsed(); }
-    void Clear() {
-        source.Clear();
-        target.Clear();
-    }
 };
 
 using SubFolderList = std::vector<SubFolderPair>;

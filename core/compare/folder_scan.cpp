@@ -137,13 +137,8 @@ bool FolderScan::ListHere(PairListing& listing, bool withFolders) {
     const std::int64_t wallStart = ClockNanoseconds(CLOCK_MONOTONIC);
     const std::int64_t cpuStart = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID);
     // A side that is there but could not be entered lists nothing.
-    if (!listing.source.Read(m_source.IsOpen() ? m_source.Handle() : -1, m_patterns, withFolders, m_names,
-                             nullptr, progress))
-        return false;
-    // Most target names are the source's names: the target side borrows their keys.
-    const KeyDonor donor(listing.source);
-    if (!listing.target.Read(m_target.IsOpen() ? m_target.Handle() : -1, m_patterns, withFolders, m_names,
-                             &donor, progress))
+    if (!listing.Read(m_source.IsOpen() ? m_source.Handle() : -1, m_target.IsOpen() ? m_target.Handle() : -1,
+                      m_patterns, withFolders, m_names, progress))
         return false;
     if (m_pReadAhead)
         m_pReadAhead->NoteWalkListing(ClockNanoseconds(CLOCK_MONOTONIC) - wallStart,
@@ -263,7 +258,7 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
         bool listPairs = filterSetting == FILTER_ALL || filterSetting == FILTER_MATCHING;
         bool listSingles = filterSetting == FILTER_ALL || filterSetting == FILTER_UNMATCHED;
         MergeByName(
-            source, left, target, right,
+            left, right,
             [&](std::size_t i, std::size_t j) {
                 return !listPairs || AppendRow(folders, source.NameOf(left[i]), left[i].LastWrite(),
                                                target.NameOf(right[j]), right[j].LastWrite(), true, true);

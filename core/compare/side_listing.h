@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+class NameIndex;
 class NameOrder;
+struct KeySample;
 
 // What a listing reports as it goes, and where it is told to stop: the walk pumps messages, a read-ahead
 // worker counts and looks for the end of the comparison.
@@ -21,22 +23,29 @@ public:
     virtual bool Accepted() = 0;
     // Asked between reads and stats, with the bytes the listing holds by then; false ends the listing.
     virtual bool KeepGoing(std::size_t bytesHeld) = 0;
+    // A folder pair's first side is listed and holds these bytes while the second is listed.
+    virtual void SideDone(std::size_t) {}
 
 protected:
     ~ListingProgress() = default;
 };
 
 // One side of a folder pair as the walk pairs it: the files the patterns accept (an item for each match,
-// so a file that two patterns match is there twice) and the sub-folders, each list in name order, with
-// every name's sort key. It keeps only names, keys and times, a few bytes beside each name, and nothing
-// of the folder it was read from, so it can be made ahead of the walk on another thread.
+// so a file that two patterns match is there twice) and the sub-folders, each list in name order. It keeps
+// only names, times and each name's rank, a few bytes beside each name, and nothing of the folder it was
+// read from, so it can be made ahead of the walk on another thread.
+//
+// A rank stands for a name's place in the name order among the names of both sides of the pair, files and
+// folders apart: two items pair exactly when their ranks are equal, and the lower rank comes first. The
+// collation keys that give the ranks are held only while the pair is listed.
 class SideListing {
 public:
+    // Items hold no name length: each name ends in a NUL.
     struct Name {
         std::uint32_t nameStart = 0;
-        std::uint32_t keyStart = 0;
-        std::uint16_t nameLength = 0;
-        std::uint16_t keyLength = 0;
+        // While the pair is listed, where the name's key is (kBorrowed: the other side's item of that
+        // index has the same name); then the rank.
+        std::uint32_t rank = 0;
     };
     struct File : Name {
         // The last-write time in whole seconds (UTC), kept in two halves so an item needs no padding. The
@@ -53,19 +62,9 @@ public:
         std::uint32_t link = 0; // 1 + the index of the link's target folder, 0 for a folder reached directly
     };
 
-    // Lists the folder open as folder (-1 lists nothing) with the filter's patterns: the files, and the
-    // sub-folders too when withFolders. A donor, when given, is the other side's listing: a name it holds
-    // with the same bytes takes its key from there rather than having it made again. False when progress
-    // ended the listing; the listing is then empty.
-    bool Read(int folder, const std::vector<std::string>& patterns, bool withFolders, const NameOrder& order,
-              const class KeyDonor* donor, ListingProgress& progress);
-
     const std::vector<File>& Files() const { return m_files; }
     const std::vector<Folder>& Folders() const { return m_folders; }
-    std::string_view NameOf(const Name& item) const {
-        return {m_names.data() + item.nameStart, item.nameLength};
-    }
-    std::string_view KeyOf(const Name& item) const { return {m_keys.data() + item.keyStart, item.keyLength}; }
+    std::string_view NameOf(const Name& item) const { return m_names.c_str() + item.nameStart; }
     bool IsLink(const Folder& folder) const { return folder.link != 0; }
     FolderIdentity LinkTarget(const Folder& folder) const {
         return folder.link ? m_linkTargets[folder.link - 1] : FolderIdentity{};
@@ -76,58 +75,58 @@ public:
     void Clear();
 
 private:
+    friend struct PairListing;
+    static constexpr std::uint32_t kBorrowed = 0x80000000;
+
+    // Lists the folder open as folder (-1 lists nothing) with the filter's patterns: the files, and the
+    // sub-folders too when withFolders, with their keys. The source side sorts its lists by name. The target
+    // side is given the source side: a name that side holds with the same bytes is not given a key but
+    // refers to that side's item. False when progress ended the listing; the listing is then empty.
+    bool Read(int folder, const std::vector<std::string>& patterns, bool withFolders, const NameOrder& order,
+              const SideListing* source, ListingProgress& progress);
     bool ReadFiles(FolderListing& listing, const std::vector<std::string>& patterns, const NameOrder& order,
-                   const KeyDonor* donor, ListingProgress& progress);
-    bool ReadFolders(FolderListing& listing, const NameOrder& order, const KeyDonor* donor,
+                   const NameIndex* source, ListingProgress& progress);
+    bool ReadFolders(FolderListing& listing, const NameOrder& order, const NameIndex* source,
                      ListingProgress& progress);
-    // Gives the item the key of its name, from the donor or made here.
-    void AddKey(Name& item, std::string_view name, const NameOrder& order, const KeyDonor* donor);
+    // Makes room in the keys' buffer for one more key: for the whole folder once a few keys tell how much
+    // that takes, rather than twice what is there each time.
+    void RoomForKey(std::size_t nameLength, std::uint32_t index, std::size_t entries);
+    // Gives the item the key of its name, or refers it to the source side's item of the same name.
+    void AddKey(Name& item, std::string_view name, const NameOrder& order, const NameIndex* source,
+                bool folder);
+    // An item's own key, while the pair is listed.
+    const char* KeyOf(const Name& item) const { return m_keys.c_str() + item.rank; }
+    // Two items with keys of their own in name order (zero when their names are equal).
+    int CompareByKey(const Name& a, const Name& b, const NameOrder& order) const;
+    template <typename Item> void SortByKey(std::vector<Item>& items, const NameOrder& order);
+
+    // Ranking the pair (pair_listing.cpp): the source side's sorted list keeps a sample of its keys and
+    // numbers its runs of equal names; the target side's list is ranked against it and sorted by rank.
+    template <typename Item> KeySample SampleKeys(std::vector<Item>& items, const NameOrder& order);
+    template <typename Item>
+    static void Rank(const SideListing& source, std::vector<Item>& left, const KeySample& sample,
+                     SideListing& target, std::vector<Item>& right, const NameOrder& order);
 
     std::string m_names; // the folder's names, each followed by a NUL
-    std::string m_keys;
-    std::string m_scratch;
+    std::string m_keys;  // while the pair is listed: the names' keys, each ending in its only NUL
     std::vector<File> m_files;
     std::vector<Folder> m_folders;
     std::vector<FolderIdentity> m_linkTargets;
+    std::size_t m_nKeysBefore = 0; // the keys made before the entries' present pass
 };
-
-// An index by name bytes over one side's listing, so that the other side can take the keys of names it
-// shares with it.
-class KeyDonor {
-public:
-    explicit KeyDonor(const SideListing& listing);
-    // The key of a name with exactly these bytes, or an empty view.
-    std::string_view FindKey(std::string_view name) const;
-
-private:
-    const SideListing::Name& Item(std::uint32_t slot) const;
-
-    const SideListing& m_listing;
-    // By hash of the name: 0 for a free slot, 1 + a file's index, or 1 + the file count + a folder's index.
-    std::vector<std::uint32_t> m_slots;
-};
-
-// Orders two sort keys as the name order does: by their bytes, a shorter key first on a common prefix.
-inline int CompareKeys(std::string_view a, std::string_view b) {
-    int result = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-    if (result != 0)
-        return result;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
 
 // Walks the merge of two name-ordered lists of items: both(i, j) for equal names, sourceOnly(i),
 // targetOnly(j). Each returns false to end the walk.
 template <typename Item, typename Both, typename SourceOnly, typename TargetOnly>
-void MergeByName(const SideListing& source, const std::vector<Item>& left, const SideListing& target,
-                 const std::vector<Item>& right, Both both, SourceOnly sourceOnly, TargetOnly targetOnly) {
+void MergeByName(const std::vector<Item>& left, const std::vector<Item>& right, Both both,
+                 SourceOnly sourceOnly, TargetOnly targetOnly) {
     std::size_t i = 0, j = 0;
     bool going = true;
     while (going && (i < left.size() || j < right.size())) {
         if (i < left.size() && j < right.size()) {
-            int order = CompareKeys(source.KeyOf(left[i]), target.KeyOf(right[j]));
-            if (order == 0)
+            if (left[i].rank == right[j].rank)
                 going = both(i++, j++);
-            else if (order < 0)
+            else if (left[i].rank < right[j].rank)
                 going = sourceOnly(i++);
             else
                 going = targetOnly(j++);

@@ -9,14 +9,13 @@
 #include <algorithm>
 
 // Key layout:
-//   valid UTF-8:   0x01, ICU sort key of the folded name (ends in its only 0x00), folded NFC UTF-8 bytes
-//   invalid UTF-8: 0x02, the name's bytes
+//   valid UTF-8:   0x01, ICU sort key of the folded name (ends in its only 0x00)
+//   invalid UTF-8: 0x02, 0x00
 // The class byte puts every invalid name after every valid one. ICU sort keys end in 0x00 and hold no other
 // 0x00, so two different sort keys first differ at or before the shorter one's 0x00, and there the longer
-// one has a greater byte: the keys compare as their sort keys alone and the tails are never reached. Equal
-// sort keys end at the same place, and then the tails decide; no separator is needed after the 0x00.
-// The sort key is taken from the folded name, not the original, so names that fold alike get the same
-// sort key, and so the same whole key, in every locale.
+// one has a greater byte. The sort key is taken from the folded name, not the original, so names that fold
+// alike get the same key in every locale. Equal keys leave the order to the folded forms (or, for invalid
+// names, the bytes): keeping those out of the key makes it shorter by about the name's length.
 
 namespace {
 
@@ -55,6 +54,8 @@ struct NameOrder::Impl {
     void NormaliseNfc(std::u16string& text);
     void FoldCase(std::u16string& out) const;
     void AppendSortKey(const std::u16string& text, std::string& key) const;
+    // The name order; without collate, the order of names whose keys are equal.
+    int CompareFolded(std::string_view a, std::string_view b, bool collate);
 };
 
 // Writes the simple-case-folded NFC form of a valid UTF-8 name to `out`; false for invalid UTF-8.
@@ -188,49 +189,42 @@ NameOrder::NameOrder(const std::string& icuLocale) : m_pImpl(std::make_unique<Im
 
 NameOrder::~NameOrder() = default;
 
-void NameOrder::MakeKey(std::string_view name, std::string& key) const {
+void NameOrder::AppendKey(std::string_view name, std::string& keys) const {
     Impl& impl = *m_pImpl;
-    key.clear();
     if (!impl.FoldName(name, impl.folded)) {
-        key.push_back(kInvalidClass);
-        key.append(name);
+        keys.push_back(kInvalidClass);
+        keys.push_back('\0');
         return;
     }
-    key.push_back(kValidClass);
-    impl.AppendSortKey(impl.folded, key);
-
-    const size_t tail = key.size();
-    if (IsAscii(name)) {
-        key.resize(tail + name.size());
-        std::transform(name.begin(), name.end(), key.begin() + static_cast<std::ptrdiff_t>(tail), AsciiLower);
-        return;
-    }
-    const auto length = static_cast<int32_t>(impl.folded.size());
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    key.resize(tail + impl.folded.size() * 3);
-    u_strToUTF8(key.data() + tail, static_cast<int32_t>(key.size() - tail), &written, impl.folded.data(),
-                length, &status);
-    key.resize(U_SUCCESS(status) ? tail + static_cast<size_t>(written) : tail);
+    keys.push_back(kValidClass);
+    impl.AppendSortKey(impl.folded, keys);
+    // Without a collator (or when it fails) every valid name has the same key.
+    if (keys.back() != '\0')
+        keys.push_back('\0');
 }
 
-// Compares without building keys: the collator on the folded forms, then the folded forms in code point
-// order, which is the byte order of their UTF-8 in the key's tail.
+// The collator on the folded forms, then the folded forms in code point order.
 int NameOrder::Compare(std::string_view a, std::string_view b) const {
-    Impl& impl = *m_pImpl;
-    const bool validA = impl.FoldName(a, impl.folded);
-    const bool validB = impl.FoldName(b, impl.otherFolded);
+    return m_pImpl->CompareFolded(a, b, true);
+}
+
+int NameOrder::CompareTied(std::string_view a, std::string_view b) const {
+    return m_pImpl->CompareFolded(a, b, false);
+}
+
+int NameOrder::Impl::CompareFolded(std::string_view a, std::string_view b, bool collate) {
+    const bool validA = FoldName(a, folded);
+    const bool validB = FoldName(b, otherFolded);
     int order = 0;
     if (!validA || !validB) {
         order = validA != validB ? (validA ? -1 : 1) : a.compare(b);
     } else {
-        const auto lengthA = static_cast<int32_t>(impl.folded.size());
-        const auto lengthB = static_cast<int32_t>(impl.otherFolded.size());
-        if (impl.collator)
-            order = ucol_strcoll(impl.collator.get(), impl.folded.data(), lengthA, impl.otherFolded.data(),
-                                 lengthB);
+        const auto lengthA = static_cast<int32_t>(folded.size());
+        const auto lengthB = static_cast<int32_t>(otherFolded.size());
+        if (collate && collator)
+            order = ucol_strcoll(collator.get(), folded.data(), lengthA, otherFolded.data(), lengthB);
         if (order == 0)
-            order = u_strCompare(impl.folded.data(), lengthA, impl.otherFolded.data(), lengthB, true);
+            order = u_strCompare(folded.data(), lengthA, otherFolded.data(), lengthB, true);
     }
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

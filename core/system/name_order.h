@@ -19,12 +19,15 @@ public:
     NameOrder(const NameOrder&) = delete;
     NameOrder& operator=(const NameOrder&) = delete;
 
-    // Writes a key whose byte order (memcmp, shorter first on a common prefix) is the name order;
-    // two keys are equal exactly when their names are equal.
-    void MakeKey(std::string_view name, std::string& key) const;
+    // Appends the name's collation key and a NUL; the key holds no other NUL. Where two names' keys differ,
+    // their byte order (unsigned, as strcmp) is the name order. Names the collator cannot tell apart (the
+    // same but for case, or for characters it ignores) have equal keys, and CompareTied orders them.
+    void AppendKey(std::string_view name, std::string& keys) const;
 
-    // Negative, zero or positive, consistent with MakeKey.
+    // Negative, zero or positive: the name order.
     int Compare(std::string_view a, std::string_view b) const;
+    // Compare for two names whose keys are equal, without the collator: by their folded forms.
+    int CompareTied(std::string_view a, std::string_view b) const;
 
 private:
     // Impl keeps scratch buffers that MakeKey and Compare reuse: one object serves one thread at a time.

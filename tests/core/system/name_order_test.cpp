@@ -11,7 +11,7 @@ namespace {
 
 std::string Key(const NameOrder& order, std::string_view name) {
     std::string key;
-    order.MakeKey(name, key);
+    order.AppendKey(name, key);
     return key;
 }
 
@@ -19,12 +19,24 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
+// The order as a listing finds it: by the keys, and by CompareTied where they are equal.
+int KeyOrder(const NameOrder& order, std::string_view a, std::string_view b, const std::string& keyA,
+             const std::string& keyB) {
+    const int byKey = Sign(keyA.compare(keyB));
+    return byKey != 0 ? byKey : Sign(order.CompareTied(a, b));
+}
+
+int KeyOrder(const NameOrder& order, std::string_view a, std::string_view b) {
+    return KeyOrder(order, a, b, Key(order, a), Key(order, b));
+}
+
 // Checks Compare both ways and the keys against one expected order of a before b.
 void ExpectOrder(const NameOrder& order, std::string_view a, std::string_view b, int expected) {
     SCOPED_TRACE(::testing::Message() << "\"" << a << "\" vs \"" << b << "\"");
     EXPECT_EQ(Sign(order.Compare(a, b)), expected);
     EXPECT_EQ(Sign(order.Compare(b, a)), -expected);
-    EXPECT_EQ(Sign(Key(order, a).compare(Key(order, b))), expected);
+    EXPECT_EQ(KeyOrder(order, a, b), expected);
+    EXPECT_EQ(KeyOrder(order, b, a), -expected);
 }
 
 struct OrderCase {
@@ -107,7 +119,7 @@ TEST(NameOrder, InvalidUtf8SortsAfterValidNamesByBytes) {
 
     std::vector<std::string> byKey = invalid;
     std::sort(byKey.begin(), byKey.end(),
-              [&](const std::string& a, const std::string& b) { return Key(order, a) < Key(order, b); });
+              [&](const std::string& a, const std::string& b) { return KeyOrder(order, a, b) < 0; });
     std::vector<std::string> byBytes = invalid;
     std::sort(byBytes.begin(), byBytes.end());
     EXPECT_EQ(byKey, byBytes);
@@ -175,7 +187,10 @@ TEST_P(NameOrderProperty, KeysAndCompareAgreeAndPairExactlyEqualFoldedNames) {
     std::vector<size_t> sorted(names.size());
     for (size_t i = 0; i < sorted.size(); ++i)
         sorted[i] = i;
-    std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    auto byKey = [&](size_t a, size_t b) {
+        return KeyOrder(order, names[a].bytes, names[b].bytes, keys[a], keys[b]);
+    };
+    std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return byKey(a, b) < 0; });
 
     // Adjacent names in key order: Compare agrees, pairing matches the folded forms, and every valid name
     // comes before every invalid one.
@@ -183,7 +198,7 @@ TEST_P(NameOrderProperty, KeysAndCompareAgreeAndPairExactlyEqualFoldedNames) {
         const RandomName& a = names[sorted[i]];
         const RandomName& b = names[sorted[i + 1]];
         SCOPED_TRACE(::testing::Message() << "\"" << a.bytes << "\" vs \"" << b.bytes << "\"");
-        const int byKey = Sign(keys[sorted[i]].compare(keys[sorted[i + 1]]));
+        const int byKey = KeyOrder(order, a.bytes, b.bytes, keys[sorted[i]], keys[sorted[i + 1]]);
         ASSERT_EQ(Sign(order.Compare(a.bytes, b.bytes)), byKey);
         ASSERT_EQ(byKey == 0, ShouldPair(a, b));
         ASSERT_TRUE(a.valid || !b.valid);
@@ -197,7 +212,12 @@ TEST_P(NameOrderProperty, KeysAndCompareAgreeAndPairExactlyEqualFoldedNames) {
         const int ab = order.Compare(names[a].bytes, names[b].bytes);
         const int bc = order.Compare(names[b].bytes, names[c].bytes);
         const int ac = order.Compare(names[a].bytes, names[c].bytes);
-        ASSERT_EQ(Sign(ab), Sign(keys[a].compare(keys[b])));
+        ASSERT_EQ(Sign(ab), byKey(a, b));
+        // Keys that differ decide alone.
+        const int keysAlone = Sign(keys[a].compare(keys[b]));
+        if (keysAlone != 0) {
+            ASSERT_EQ(Sign(ab), keysAlone);
+        }
         ASSERT_EQ(ab == 0, ShouldPair(names[a], names[b]));
         if (ab <= 0 && bc <= 0) {
             ASSERT_LE(ac, 0) << names[a].bytes << " " << names[b].bytes << " " << names[c].bytes;
@@ -207,12 +227,16 @@ TEST_P(NameOrderProperty, KeysAndCompareAgreeAndPairExactlyEqualFoldedNames) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, NameOrderProperty, ::testing::Values("en_US", "de_DE", "sv_SE", "tr_TR"));
 
-TEST(NameOrder, KeyBufferIsReusedWithoutLeftovers) {
+TEST(NameOrder, KeysAppendEachEndingInTheirOnlyNul) {
     const NameOrder order("en_US");
-    std::string key;
-    order.MakeKey("a much longer name with \u00e9 in it.txt", key);
-    order.MakeKey("A", key);
-    EXPECT_EQ(key, Key(order, "a"));
+    std::string keys;
+    order.AppendKey("a much longer name with \u00e9 in it.txt", keys);
+    const std::size_t first = keys.size();
+    order.AppendKey("A", keys);
+    order.AppendKey("\xff", keys);
+    EXPECT_EQ(keys.find('\0'), first - 1);
+    EXPECT_EQ(keys.substr(first), Key(order, "a") + Key(order, "\xfe"));
+    EXPECT_EQ(keys.back(), '\0');
 }
 
 TEST(NameOrder, UnknownLocaleStillGivesATotalOrder) {
