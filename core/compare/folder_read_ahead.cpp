@@ -338,6 +338,9 @@ void FolderReadAhead::Work() {
         const NameOrder order(m_locale);
         lock.lock();
         while (!m_bStop) {
+            // The lock was let go meanwhile: the end may have come.
+            if (FreeSpent(lock))
+                continue;
             Node* node = TakeNext();
             if (!node) {
                 ++m_nIdle;
@@ -356,6 +359,17 @@ void FolderReadAhead::Work() {
         m_bOutOfMemory = true;
         m_walkWake.notify_all();
     }
+}
+
+bool FolderReadAhead::FreeSpent(std::unique_lock<std::mutex>& lock) {
+    if (m_spent.empty())
+        return false;
+    std::vector<std::unique_ptr<PairListing>> spent;
+    spent.swap(m_spent);
+    lock.unlock();
+    spent.clear();
+    lock.lock();
+    return true;
 }
 
 void FolderReadAhead::LetGo(Node& node) {
@@ -627,7 +641,17 @@ void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide&
     std::lock_guard lock(m_mutex);
     AddHeld(-static_cast<std::ptrdiff_t>(node->bytes));
     node->bytes = 0;
-    node->listing.reset();
+    if (node->listing) {
+        // Kept when there is no room to hand it over: then the walk frees it itself.
+        try {
+            m_spent.push_back(std::move(node->listing));
+        } catch (const std::bad_alloc&) {
+        }
+        node->listing.reset();
+        // Idle workers are woken for a batch, not for each one: a wake-up costs the walk a system call.
+        if (m_spent.size() % 16 == 0 && m_nIdle > 0)
+            m_workWake.notify_one();
+    }
     node->state = NodeState::Walk;
     WakeForBudget();
     if (subFolders == node->subFolders)

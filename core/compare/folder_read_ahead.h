@@ -113,6 +113,9 @@ private:
     class WorkerProgress;
 
     void Work();
+    // Frees the listings the walk is done with, letting go of the lock meanwhile; false when there were
+    // none and the lock was held throughout.
+    bool FreeSpent(std::unique_lock<std::mutex>& lock);
     // Ends the listings under way and waits for every worker.
     void Stop();
     void StartWorkers(int count);
@@ -166,6 +169,8 @@ private:
     std::set<Node*, ReadyOrder> m_ready;          // listed, not yet taken by the walk
     std::set<Node*, CandidateOrder> m_frontier;   // nodes with sub-folder pairs not handed out yet
     std::vector<std::unique_ptr<Node>> m_orphans; // cut from the tree while a worker was on them
+    // Listings the walk is done with: a worker frees them, so the walk does not spend its time there.
+    std::vector<std::unique_ptr<PairListing>> m_spent;
     std::vector<std::thread> m_threads;
     int m_nStarted = 0;
     const int m_nCores;
