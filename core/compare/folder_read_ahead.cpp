@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <time.h>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,16 @@ enum class NodeState : unsigned char {
 
 // How long the walk lists a pair further on while it waits for its own.
 constexpr std::int64_t kHelpNs = 10'000'000;
+
+// Puts what the walk is done with on a list that a worker frees: freeing blocks that another thread
+// allocated would cost the walk its time. Freed at once when the list cannot grow.
+template <typename T> void HandOver(std::vector<std::unique_ptr<T>>& spent, std::unique_ptr<T>& item) {
+    try {
+        spent.push_back(std::move(item));
+    } catch (const std::bad_alloc&) {
+    }
+    item.reset();
+}
 
 bool IsOutOfResources(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENAMETOOLONG;
@@ -111,6 +122,28 @@ private:
     std::size_t m_nDone = 0;
     std::size_t m_nReported = 0;
     bool m_bGivenUp = false;
+};
+
+// Holds the stage's lock. The wake-ups asked for inside are sent once the lock is let go, so that a thread
+// woken does not at once wait for the lock, nor the waker's time under the lock grow by a system call.
+class FolderReadAhead::Section {
+public:
+    explicit Section(FolderReadAhead& stage) : m_stage(stage), m_lock(stage.m_mutex) {}
+    ~Section() {
+        const std::size_t workers = std::exchange(m_stage.m_nWakeWorkers, 0);
+        const bool walk = std::exchange(m_stage.m_bWakeWalk, false);
+        m_lock.unlock();
+        for (std::size_t woken = 0; woken < workers; ++woken)
+            m_stage.m_workWake.notify_one();
+        if (walk)
+            m_stage.m_walkWake.notify_one();
+    }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+private:
+    FolderReadAhead& m_stage;
+    std::unique_lock<std::mutex> m_lock;
 };
 
 // Whether sub-folder pair ia of pa comes before pair ib of pb in the walk's order.
@@ -226,10 +259,8 @@ void FolderReadAhead::AddToFrontier(Node* node) {
 
 void FolderReadAhead::WakeWorkers(std::size_t candidates) {
     // As many as there is work and room for; a worker woken for nothing costs two switches.
-    if (m_bBudgetFull)
-        return;
-    for (std::size_t woken = 0; woken < std::min<std::size_t>(candidates, m_nIdle); ++woken)
-        m_workWake.notify_one();
+    if (!m_bBudgetFull)
+        m_nWakeWorkers = std::min(m_nIdle, m_nWakeWorkers + candidates);
 }
 
 void FolderReadAhead::WakeForBudget() {
@@ -362,12 +393,15 @@ void FolderReadAhead::Work() {
 }
 
 bool FolderReadAhead::FreeSpent(std::unique_lock<std::mutex>& lock) {
-    if (m_spent.empty())
+    if (m_spentListings.empty() && m_spentNodes.empty())
         return false;
-    std::vector<std::unique_ptr<PairListing>> spent;
-    spent.swap(m_spent);
+    std::vector<std::unique_ptr<PairListing>> listings;
+    std::vector<std::unique_ptr<Node>> nodes;
+    listings.swap(m_spentListings);
+    nodes.swap(m_spentNodes);
     lock.unlock();
-    spent.clear();
+    listings.clear();
+    nodes.clear();
     lock.lock();
     return true;
 }
@@ -447,7 +481,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
         OpenSide(node, side, handles[side]);
     int fds[2] = {-1, -1};
     {
-        std::lock_guard lock(m_mutex);
+        Section section(*this);
         if (node.unwanted) {
             LetGo(node);
             return;
@@ -456,8 +490,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
         const bool reachable =
             node.sides[0].kind != SideKind::Unreachable && node.sides[1].kind != SideKind::Unreachable;
         node.state = reachable ? NodeState::Opened : NodeState::NotListed;
-        if (node.wanted)
-            m_walkWake.notify_one();
+        m_bWakeWalk = m_bWakeWalk || node.wanted;
         if (!reachable) {
             node.busy = false;
             return;
@@ -493,7 +526,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
     const std::int64_t wallNs = ClockNanoseconds(CLOCK_MONOTONIC) - wallStart;
     const std::int64_t cpuNs = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
 
-    std::lock_guard lock(m_mutex);
+    Section section(*this);
     WakeForBudget();
     if (node.unwanted) {
         LetGo(node);
@@ -521,8 +554,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
         WakeWorkers(node.subFolders->size());
         NoteListing(wallNs, cpuNs);
     }
-    if (node.wanted)
-        m_walkWake.notify_one();
+    m_bWakeWalk = m_bWakeWalk || node.wanted;
 }
 
 FolderReadAhead::Node* FolderReadAhead::Child(Node* parent, std::size_t index) {
@@ -638,20 +670,11 @@ std::shared_ptr<const SubFolderList> FolderReadAhead::SubFolders(const Node* nod
 
 void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide& target,
                              std::shared_ptr<const SubFolderList> subFolders) {
-    std::lock_guard lock(m_mutex);
+    Section section(*this);
     AddHeld(-static_cast<std::ptrdiff_t>(node->bytes));
     node->bytes = 0;
-    if (node->listing) {
-        // Kept when there is no room to hand it over: then the walk frees it itself.
-        try {
-            m_spent.push_back(std::move(node->listing));
-        } catch (const std::bad_alloc&) {
-        }
-        node->listing.reset();
-        // Idle workers are woken for a batch, not for each one: a wake-up costs the walk a system call.
-        if (m_spent.size() % 16 == 0 && m_nIdle > 0)
-            m_workWake.notify_one();
-    }
+    if (node->listing)
+        HandOver(m_spentListings, node->listing);
     node->state = NodeState::Walk;
     WakeForBudget();
     if (subFolders == node->subFolders)
@@ -672,7 +695,7 @@ void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide&
 }
 
 void FolderReadAhead::Finish(Node* node) {
-    std::lock_guard lock(m_mutex);
+    Section section(*this);
     Node* parent = node->parent;
     std::unique_ptr<Node>& slot = parent->children[node->index];
     DeleteTree(std::move(slot));
@@ -701,6 +724,8 @@ void FolderReadAhead::DeleteTree(std::unique_ptr<Node> node) {
         node->unwanted = true;
         node->parent = nullptr;
         m_orphans.push_back(std::move(node));
+    } else {
+        HandOver(m_spentNodes, node);
     }
 }
 

@@ -111,6 +111,7 @@ public:
 
 private:
     class WorkerProgress;
+    class Section;
 
     void Work();
     // Frees the listings the walk is done with, letting go of the lock meanwhile; false when there were
@@ -169,8 +170,9 @@ private:
     std::set<Node*, ReadyOrder> m_ready;          // listed, not yet taken by the walk
     std::set<Node*, CandidateOrder> m_frontier;   // nodes with sub-folder pairs not handed out yet
     std::vector<std::unique_ptr<Node>> m_orphans; // cut from the tree while a worker was on them
-    // Listings the walk is done with: a worker frees them, so the walk does not spend its time there.
-    std::vector<std::unique_ptr<PairListing>> m_spent;
+    // Listings and pairs the walk is done with: a worker frees them (HandOver).
+    std::vector<std::unique_ptr<PairListing>> m_spentListings;
+    std::vector<std::unique_ptr<Node>> m_spentNodes;
     std::vector<std::thread> m_threads;
     int m_nStarted = 0;
     const int m_nCores;
@@ -184,7 +186,9 @@ private:
     std::int64_t m_nWindowStart = 0; // when the last 64 of them began
     std::int64_t m_nWalkWaitNs = 0;  // the time the walk waited for listings since, or made them itself
     double m_cpuShare = 1.0;
-    std::size_t m_nIdle = 0; // workers waiting for work
+    std::size_t m_nIdle = 0;        // workers waiting for work
+    std::size_t m_nWakeWorkers = 0; // workers to wake once the lock is let go (Section)
+    bool m_bWakeWalk = false;       // the walk to wake then
     bool m_bBudgetFull = false;
     bool m_bStop = false;
     bool m_bOutOfMemory = false;
