@@ -194,6 +194,7 @@ FolderReadAhead::FolderReadAhead(const std::string& sourceTop, const std::string
         super.sides[side].kind = m_tops[side].IsOpen() ? SideKind::Open : SideKind::Missing;
     }
     AddToFrontier(&super);
+    m_spentHandles.reserve(2 * kHandlesClosedLater);
     try {
         StartWorkers(workers);
     } catch (...) {
@@ -393,15 +394,22 @@ void FolderReadAhead::Work() {
 }
 
 bool FolderReadAhead::FreeSpent(std::unique_lock<std::mutex>& lock) {
-    if (m_spentListings.empty() && m_spentNodes.empty())
+    if (m_spentListings.empty() && m_spentNodes.empty() && m_spentHandles.empty())
         return false;
     std::vector<std::unique_ptr<PairListing>> listings;
     std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<UniqueFd> handles;
     listings.swap(m_spentListings);
     nodes.swap(m_spentNodes);
+    // The list keeps its room, so that handing handles over never allocates.
+    handles.reserve(m_spentHandles.size());
+    for (UniqueFd& handle : m_spentHandles)
+        handles.push_back(std::move(handle));
+    m_spentHandles.clear();
     lock.unlock();
     listings.clear();
     nodes.clear();
+    handles.clear();
     lock.lock();
     return true;
 }
@@ -727,6 +735,19 @@ void FolderReadAhead::DeleteTree(std::unique_ptr<Node> node) {
     } else {
         HandOver(m_spentNodes, node);
     }
+}
+
+void FolderReadAhead::CloseLater(std::vector<UniqueFd>& handles) {
+    {
+        Section section(*this);
+        for (UniqueFd& handle : handles) {
+            if (m_spentHandles.size() == m_spentHandles.capacity())
+                break;
+            m_spentHandles.push_back(std::move(handle));
+        }
+        m_nWakeWorkers = std::min(m_nIdle, m_nWakeWorkers + 1);
+    }
+    handles.clear();
 }
 
 void FolderReadAhead::NoteWalkListing(std::int64_t wallNs, std::int64_t cpuNs) {

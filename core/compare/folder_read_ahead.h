@@ -105,6 +105,13 @@ public:
     // The walk is done with the pair and everything below it.
     void Finish(Node* node);
 
+    // The most folder handles the walk hands over to be closed (CloseLater) at one time, and beyond
+    // that what the workers have not closed yet.
+    static constexpr std::size_t kHandlesClosedLater = 16;
+    // Closing a folder handle costs the walk time: a worker closes these. handles is left empty, the
+    // ones for which there is no room closed at once.
+    void CloseLater(std::vector<UniqueFd>& handles);
+
     // A listing the walk made itself: how long it took and how much of that on the processor, which tells
     // whether more workers would help.
     void NoteWalkListing(std::int64_t wallNs, std::int64_t cpuNs);
@@ -173,6 +180,7 @@ private:
     // Listings and pairs the walk is done with: a worker frees them (HandOver).
     std::vector<std::unique_ptr<PairListing>> m_spentListings;
     std::vector<std::unique_ptr<Node>> m_spentNodes;
+    std::vector<UniqueFd> m_spentHandles; // room for 2 * kHandlesClosedLater, made at the start
     std::vector<std::thread> m_threads;
     int m_nStarted = 0;
     const int m_nCores;
