@@ -164,10 +164,20 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
             buffer += '\t';
             AppendEscapedField(buffer, text->view());
         }
+        // Most pairs have one time on both sides: its text is made once.
+        std::size_t sourceDate = 0, sourceDateLength = 0;
         for (const FileDate* date : {&item->m_strSourceDate, &item->m_strTargetDate}) {
             buffer += '\t';
-            if (!date->empty())
-                AppendEscapedField(buffer, dates.Format(date->value, item->m_bLongDates != 0));
+            if (date->empty())
+                continue;
+            if (date == &item->m_strTargetDate && sourceDateLength > 0 &&
+                date->value == item->m_strSourceDate.value) {
+                buffer.append(buffer, sourceDate, sourceDateLength);
+                continue;
+            }
+            sourceDate = buffer.size();
+            AppendEscapedField(buffer, dates.Format(date->value, item->m_bLongDates != 0));
+            sourceDateLength = buffer.size() - sourceDate;
         }
         buffer += '\t';
         buffer += rows.GetMarkText(row);
