@@ -5,6 +5,7 @@
 #include "core/compare/compare_host.h"
 #include "core/compare/file_row_store.h"
 #include "core/compare/folder_scan.h"
+#include "core/compare/read_ahead_workers.h"
 #include "core/settings/registry_key.h"
 #include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
@@ -163,10 +164,20 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
             buffer += '\t';
             AppendEscapedField(buffer, text->view());
         }
+        // Most pairs have one time on both sides: its text is made once.
+        std::size_t sourceDate = 0, sourceDateLength = 0;
         for (const FileDate* date : {&item->m_strSourceDate, &item->m_strTargetDate}) {
             buffer += '\t';
-            if (!date->empty())
-                AppendEscapedField(buffer, dates.Format(date->value, item->m_bLongDates != 0));
+            if (date->empty())
+                continue;
+            if (date == &item->m_strTargetDate && sourceDateLength > 0 &&
+                date->value == item->m_strSourceDate.value) {
+                buffer.append(buffer, sourceDate, sourceDateLength);
+                continue;
+            }
+            sourceDate = buffer.size();
+            AppendEscapedField(buffer, dates.Format(date->value, item->m_bLongDates != 0));
+            sourceDateLength = buffer.size() - sourceDate;
         }
         buffer += '\t';
         buffer += rows.GetMarkText(row);
@@ -233,14 +244,17 @@ int RunScanTool(int argc, char** argv) {
 
     ToolHost host(recurse);
     ReadAheadStatistics figures;
+    const std::int64_t wallStart = ClockNanoseconds(CLOCK_MONOTONIC);
+    const std::int64_t cpuStart = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID);
     CompareFolderPair(host, operands[0], operands[1], operands[2], tuning, &figures);
     if (statistics)
         std::fprintf(
             stderr,
             "read-ahead: %d workers, %zu pairs read ahead, %zu listed by the walk, %zu bytes ahead at "
-            "most, %zu in the biggest listing\n",
+            "most, %zu in the biggest listing; the walk took %.1f ms, %.1f ms of it on the processor\n",
             figures.workersStarted, figures.pairsReadAhead, figures.pairsListedByWalk, figures.peakBytesAhead,
-            figures.biggestListing);
+            figures.biggestListing, (ClockNanoseconds(CLOCK_MONOTONIC) - wallStart) / 1e6,
+            (ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / 1e6);
     if (TerminationRequested())
         return TerminationExitStatus();
     host.Rows().RecountTagged();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <time.h>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,16 @@ enum class NodeState : unsigned char {
 
 // How long the walk lists a pair further on while it waits for its own.
 constexpr std::int64_t kHelpNs = 10'000'000;
+
+// Puts what the walk is done with on a list that a worker frees: freeing blocks that another thread
+// allocated would cost the walk its time. Freed at once when the list cannot grow.
+template <typename T> void HandOver(std::vector<std::unique_ptr<T>>& spent, std::unique_ptr<T>& item) {
+    try {
+        spent.push_back(std::move(item));
+    } catch (const std::bad_alloc&) {
+    }
+    item.reset();
+}
 
 bool IsOutOfResources(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENAMETOOLONG;
@@ -113,6 +124,28 @@ private:
     bool m_bGivenUp = false;
 };
 
+// Holds the stage's lock. The wake-ups asked for inside are sent once the lock is let go, so that a thread
+// woken does not at once wait for the lock, nor the waker's time under the lock grow by a system call.
+class FolderReadAhead::Section {
+public:
+    explicit Section(FolderReadAhead& stage) : m_stage(stage), m_lock(stage.m_mutex) {}
+    ~Section() {
+        const std::size_t workers = std::exchange(m_stage.m_nWakeWorkers, 0);
+        const bool walk = std::exchange(m_stage.m_bWakeWalk, false);
+        m_lock.unlock();
+        for (std::size_t woken = 0; woken < workers; ++woken)
+            m_stage.m_workWake.notify_one();
+        if (walk)
+            m_stage.m_walkWake.notify_one();
+    }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+private:
+    FolderReadAhead& m_stage;
+    std::unique_lock<std::mutex> m_lock;
+};
+
 // Whether sub-folder pair ia of pa comes before pair ib of pb in the walk's order.
 bool FolderReadAhead::Before(const Node* pa, std::size_t ia, const Node* pb, std::size_t ib) {
     const Node* x = pa;
@@ -161,6 +194,7 @@ FolderReadAhead::FolderReadAhead(const std::string& sourceTop, const std::string
         super.sides[side].kind = m_tops[side].IsOpen() ? SideKind::Open : SideKind::Missing;
     }
     AddToFrontier(&super);
+    m_spentHandles.reserve(2 * kHandlesClosedLater);
     try {
         StartWorkers(workers);
     } catch (...) {
@@ -226,10 +260,8 @@ void FolderReadAhead::AddToFrontier(Node* node) {
 
 void FolderReadAhead::WakeWorkers(std::size_t candidates) {
     // As many as there is work and room for; a worker woken for nothing costs two switches.
-    if (m_bBudgetFull)
-        return;
-    for (std::size_t woken = 0; woken < std::min<std::size_t>(candidates, m_nIdle); ++woken)
-        m_workWake.notify_one();
+    if (!m_bBudgetFull)
+        m_nWakeWorkers = std::min(m_nIdle, m_nWakeWorkers + candidates);
 }
 
 void FolderReadAhead::WakeForBudget() {
@@ -338,6 +370,9 @@ void FolderReadAhead::Work() {
         const NameOrder order(m_locale);
         lock.lock();
         while (!m_bStop) {
+            // The lock was let go meanwhile: the end may have come.
+            if (FreeSpent(lock))
+                continue;
             Node* node = TakeNext();
             if (!node) {
                 ++m_nIdle;
@@ -356,6 +391,27 @@ void FolderReadAhead::Work() {
         m_bOutOfMemory = true;
         m_walkWake.notify_all();
     }
+}
+
+bool FolderReadAhead::FreeSpent(std::unique_lock<std::mutex>& lock) {
+    if (m_spentListings.empty() && m_spentNodes.empty() && m_spentHandles.empty())
+        return false;
+    std::vector<std::unique_ptr<PairListing>> listings;
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<UniqueFd> handles;
+    listings.swap(m_spentListings);
+    nodes.swap(m_spentNodes);
+    // The list keeps its room, so that handing handles over never allocates.
+    handles.reserve(m_spentHandles.size());
+    for (UniqueFd& handle : m_spentHandles)
+        handles.push_back(std::move(handle));
+    m_spentHandles.clear();
+    lock.unlock();
+    listings.clear();
+    nodes.clear();
+    handles.clear();
+    lock.lock();
+    return true;
 }
 
 void FolderReadAhead::LetGo(Node& node) {
@@ -433,7 +489,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
         OpenSide(node, side, handles[side]);
     int fds[2] = {-1, -1};
     {
-        std::lock_guard lock(m_mutex);
+        Section section(*this);
         if (node.unwanted) {
             LetGo(node);
             return;
@@ -442,8 +498,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
         const bool reachable =
             node.sides[0].kind != SideKind::Unreachable && node.sides[1].kind != SideKind::Unreachable;
         node.state = reachable ? NodeState::Opened : NodeState::NotListed;
-        if (node.wanted)
-            m_walkWake.notify_one();
+        m_bWakeWalk = m_bWakeWalk || node.wanted;
         if (!reachable) {
             node.busy = false;
             return;
@@ -474,7 +529,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
     const std::int64_t wallNs = ClockNanoseconds(CLOCK_MONOTONIC) - wallStart;
     const std::int64_t cpuNs = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
 
-    std::lock_guard lock(m_mutex);
+    Section section(*this);
     WakeForBudget();
     if (node.unwanted) {
         LetGo(node);
@@ -502,8 +557,7 @@ void FolderReadAhead::ListNode(Node& node, const NameOrder& order, std::int64_t 
         WakeWorkers(node.subFolders->size());
         NoteListing(wallNs, cpuNs);
     }
-    if (node.wanted)
-        m_walkWake.notify_one();
+    m_bWakeWalk = m_bWakeWalk || node.wanted;
 }
 
 FolderReadAhead::Node* FolderReadAhead::Child(Node* parent, std::size_t index) {
@@ -619,10 +673,11 @@ std::shared_ptr<const SubFolderList> FolderReadAhead::SubFolders(const Node* nod
 
 void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide& target,
                              std::shared_ptr<const SubFolderList> subFolders) {
-    std::lock_guard lock(m_mutex);
+    Section section(*this);
     AddHeld(-static_cast<std::ptrdiff_t>(node->bytes));
     node->bytes = 0;
-    node->listing.reset();
+    if (node->listing)
+        HandOver(m_spentListings, node->listing);
     node->state = NodeState::Walk;
     WakeForBudget();
     if (subFolders == node->subFolders)
@@ -643,7 +698,7 @@ void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide&
 }
 
 void FolderReadAhead::Finish(Node* node) {
-    std::lock_guard lock(m_mutex);
+    Section section(*this);
     Node* parent = node->parent;
     std::unique_ptr<Node>& slot = parent->children[node->index];
     DeleteTree(std::move(slot));
@@ -672,7 +727,22 @@ void FolderReadAhead::DeleteTree(std::unique_ptr<Node> node) {
         node->unwanted = true;
         node->parent = nullptr;
         m_orphans.push_back(std::move(node));
+    } else {
+        HandOver(m_spentNodes, node);
     }
+}
+
+void FolderReadAhead::CloseLater(std::vector<UniqueFd>& handles) {
+    {
+        Section section(*this);
+        for (UniqueFd& handle : handles) {
+            if (m_spentHandles.size() == m_spentHandles.capacity())
+                break;
+            m_spentHandles.push_back(std::move(handle));
+        }
+        m_nWakeWorkers = std::min(m_nIdle, m_nWakeWorkers + 1);
+    }
+    handles.clear();
 }
 
 void FolderReadAhead::NoteWalkListing(std::int64_t wallNs, std::int64_t cpuNs) {

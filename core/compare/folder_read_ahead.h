@@ -95,14 +95,25 @@ public:
     // The walk is done with the pair and everything below it.
     void Finish(Node* node);
 
+    // The most folder handles the walk hands over to be closed (CloseLater) at one time, and beyond
+    // that what the workers have not closed yet.
+    static constexpr std::size_t kHandlesClosedLater = 16;
+    // Closing a folder handle costs the walk time: a worker closes these. handles is left empty, the
+    // ones for which there is no room closed at once.
+    void CloseLater(std::vector<UniqueFd>& handles);
+
     // A listing the walk made itself: how long it took and how much of that on the processor, which tells
     // whether more workers would help.
     void NoteWalkListing(std::int64_t wallNs, std::int64_t cpuNs);
 
 private:
     class WorkerProgress;
+    class Section;
 
     void Work();
+    // Frees the listings the walk is done with, letting go of the lock meanwhile; false when there were
+    // none and the lock was held throughout.
+    bool FreeSpent(std::unique_lock<std::mutex>& lock);
     // Ends the listings under way and waits for every worker.
     void Stop();
     void StartWorkers(int count);
@@ -156,6 +167,10 @@ private:
     std::set<Node*, ReadyOrder> m_ready;          // listed, not yet taken by the walk
     std::set<Node*, CandidateOrder> m_frontier;   // nodes with sub-folder pairs not handed out yet
     std::vector<std::unique_ptr<Node>> m_orphans; // cut from the tree while a worker was on them
+    // Listings and pairs the walk is done with: a worker frees them (HandOver).
+    std::vector<std::unique_ptr<PairListing>> m_spentListings;
+    std::vector<std::unique_ptr<Node>> m_spentNodes;
+    std::vector<UniqueFd> m_spentHandles; // room for 2 * kHandlesClosedLater, made at the start
     std::vector<std::thread> m_threads;
     int m_nStarted = 0;
     const int m_nCores;
@@ -169,7 +184,9 @@ private:
     std::int64_t m_nWindowStart = 0; // when the last 64 of them began
     std::int64_t m_nWalkWaitNs = 0;  // the time the walk waited for listings since, or made them itself
     double m_cpuShare = 1.0;
-    std::size_t m_nIdle = 0; // workers waiting for work
+    std::size_t m_nIdle = 0;        // workers waiting for work
+    std::size_t m_nWakeWorkers = 0; // workers to wake once the lock is let go (Section)
+    bool m_bWakeWalk = false;       // the walk to wake then
     bool m_bBudgetFull = false;
     bool m_bStop = false;
     bool m_bOutOfMemory = false;

@@ -81,6 +81,8 @@ private:
     // Lists the pair on this thread, pumping as it goes.
     bool ListHere(PairListing& listing, bool withFolders);
     void StartReadAhead();
+    // Goes back up to the parent pair on both sides.
+    void LeavePair();
     bool AppendRow(const FolderTexts& folders, std::string_view sourceName, const timespec& sourceTime,
                    std::string_view targetName, const timespec& targetTime, bool hasSource, bool hasTarget);
     bool AppendHeaderRow(const FolderTexts& folders, std::int32_t direction);
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<FolderReadAhead> m_pReadAhead;
     std::vector<PairInProgress> m_pairs;
     PairListing m_ownListing;
+    std::vector<UniqueFd> m_letGo; // handles of folders left, for the read-ahead's workers to close
     bool m_bLongDates = false;
     bool m_bStopped = false;
 };
@@ -122,6 +125,16 @@ void FolderScan::StartReadAhead() {
     m_pReadAhead =
         std::make_unique<FolderReadAhead>(m_sourceText, m_targetText, m_patterns, m_locale, &m_names, workers,
                                           maxWorkers, m_tuning.budgetBytes, m_pStatistics);
+    m_letGo.reserve(FolderReadAhead::kHandlesClosedLater);
+    m_source.Chain().LetGoInto(&m_letGo);
+    m_target.Chain().LetGoInto(&m_letGo);
+}
+
+void FolderScan::LeavePair() {
+    m_source.Leave();
+    m_target.Leave();
+    if (m_pReadAhead && m_letGo.size() + 2 > m_letGo.capacity())
+        m_pReadAhead->CloseLater(m_letGo);
 }
 
 bool FolderScan::ListHere(PairListing& listing, bool withFolders) {
@@ -299,10 +312,8 @@ void FolderScan::Run() {
                 m_pReadAhead->Finish(parent.node);
             m_pairs.pop_back();
             // Back up to the parent pair, unless this was the top folder pair.
-            if (!m_pairs.empty()) {
-                m_source.Leave();
-                m_target.Leave();
-            }
+            if (!m_pairs.empty())
+                LeavePair();
             continue;
         }
         // A sub-folder that one side lacks is looked for under the other side's name.
@@ -315,8 +326,7 @@ void FolderScan::Run() {
         FolderReadAhead::Node* node = parent.node ? m_pReadAhead->Child(parent.node, index) : nullptr;
         // A pair of which neither side could be entered lists nothing.
         if (!(m_source.IsOpen() || m_target.IsOpen()) || !ComparePair(node)) {
-            m_source.Leave();
-            m_target.Leave();
+            LeavePair();
             if (node)
                 m_pReadAhead->Finish(node);
         }

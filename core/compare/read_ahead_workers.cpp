@@ -1,5 +1,6 @@
 #include "core/compare/read_ahead_workers.h"
 
+#include "core/compare/folder_read_ahead.h"
 #include "core/system/folder_chain.h"
 
 #include <algorithm>
@@ -39,8 +40,10 @@ std::size_t SpareFileHandles() {
 }
 
 int WorkersForHandles(std::size_t spareHandles) {
-    // Both sides' chains at their full budget, and some left for everything else the program opens.
-    const std::size_t reserved = 2 * FolderChain::kDefaultBudget + 64;
+    // Both sides' chains at their full budget, the handles of folders left that wait to be closed, and
+    // some left for everything else the program opens.
+    const std::size_t reserved =
+        2 * FolderChain::kDefaultBudget + 3 * FolderReadAhead::kHandlesClosedLater + 64;
     if (spareHandles <= reserved)
         return 0;
     return static_cast<int>(std::min<std::size_t>(kMaxReadAheadWorkers, (spareHandles - reserved) / 2));

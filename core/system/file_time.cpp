@@ -138,9 +138,34 @@ std::int32_t CacheableOffset(std::int64_t offset) {
     return offset > INT32_MIN && offset <= INT32_MAX ? static_cast<std::int32_t>(offset) : kNoOffset;
 }
 
+// The offset of a day far from any change, found with localtime alone: mktime reads the time-zone file's
+// status on every call, which costs a system call per call. Each probe's clock reading must come back from
+// one offset, and that offset must hold a day and an hour either side of it, where ClockValue would take
+// mktime's answer as it is. kNoOffset when that is not so; the day is then worked out with mktime.
+std::int32_t QuietSpanOffset(std::int64_t start) {
+    const time_t guess = start - kHour * 12;
+    tm near{};
+    if (!localtime_r(&guess, &near))
+        return kNoOffset;
+    const std::int64_t bias = near.tm_gmtoff;
+    for (std::int64_t local : {start, start + kSpan / 2, start + kSpan - 1}) {
+        const time_t instant = local - bias;
+        tm seen{};
+        if (!localtime_r(&instant, &seen) || seen.tm_gmtoff != bias ||
+            !SameFields(FieldsOf(seen), FieldsOf(local)))
+            return kNoOffset;
+        for (time_t probe : {instant - kOtherReadingReach, instant + kOtherReadingReach})
+            if (!localtime_r(&probe, &seen) || seen.tm_gmtoff != bias)
+                return kNoOffset;
+    }
+    return CacheableOffset(-bias);
+}
+
 // value minus local seconds for the whole local day, when no change falls inside it.
 std::int32_t LocalSpanOffset(std::int32_t span) {
     const std::int64_t start = span * kSpan;
+    if (const std::int32_t quiet = QuietSpanOffset(start); quiet != kNoOffset)
+        return quiet;
     const FileTimeValue first = ValueOfLocal(start);
     const FileTimeValue middle = ValueOfLocal(start + kSpan / 2);
     const FileTimeValue last = ValueOfLocal(start + kSpan - 1);

@@ -32,8 +32,12 @@ bool FolderChain::Enter(std::string_view name) {
 }
 
 void FolderChain::Leave() {
-    if (m_levels.back().handle.IsOpen())
+    UniqueFd& handle = m_levels.back().handle;
+    if (handle.IsOpen()) {
         --m_nHeld;
+        if (m_pLetGo && m_pLetGo->size() < m_pLetGo->capacity())
+            m_pLetGo->push_back(std::move(handle));
+    }
     m_levels.pop_back();
     m_names.resize(m_levels.empty() ? 0 : m_levels.back().nameEnd);
 }

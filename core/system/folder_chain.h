@@ -34,6 +34,10 @@ public:
     bool Enter(std::string_view name);
     // Drops the deepest folder.
     void Leave();
+    // From now on the handles of folders left go into handles, while it has room (its capacity), rather
+    // than being closed at once: the owner closes them, on another thread if it likes. nullptr closes
+    // them at once again.
+    void LetGoInto(std::vector<UniqueFd>* handles) { m_pLetGo = handles; }
 
     std::size_t Depth() const { return m_levels.size(); }
     // The deepest folder's handle and identity.
@@ -70,4 +74,5 @@ private:
     std::size_t m_nBudget = kDefaultBudget;
     std::size_t m_nStride = 1; // beyond the budget, the levels that keep a handle are multiples of this
     FolderChain* m_pPartner = nullptr;
+    std::vector<UniqueFd>* m_pLetGo = nullptr;
 };
