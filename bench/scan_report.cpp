@@ -90,9 +90,15 @@ private:
 
 int Usage() {
     std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] [--workers N] "
-               "[--read-ahead-statistics] SOURCE TARGET FILTER\n",
+               "[--read-ahead-budget BYTES] [--read-ahead-statistics] SOURCE TARGET FILTER\n",
                stderr);
     return 2;
+}
+
+// A whole decimal number, nothing else.
+template <typename Number> bool ParseNumber(std::string_view text, Number& number) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 // The tool's settings store, in a folder of its own that is removed when the run ends.
@@ -219,14 +225,13 @@ int RunScanTool(int argc, char** argv) {
         } else if (arg == "--read-ahead-statistics") {
             statistics = true;
         } else if (arg == "--workers" && i + 1 < argc) {
-            std::string_view value = argv[++i];
-            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), tuning.workers);
-            if (error != std::errc() || end != value.data() + value.size() || tuning.workers < 0)
+            if (!ParseNumber(argv[++i], tuning.workers) || tuning.workers < 0)
+                return Usage();
+        } else if (arg == "--read-ahead-budget" && i + 1 < argc) {
+            if (!ParseNumber(argv[++i], tuning.budgetBytes))
                 return Usage();
         } else if (arg == "--filter-setting" && i + 1 < argc) {
-            std::string_view value = argv[++i];
-            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), filterSetting);
-            if (error != std::errc() || end != value.data() + value.size())
+            if (!ParseNumber(argv[++i], filterSetting))
                 return Usage();
         } else {
             return Usage();

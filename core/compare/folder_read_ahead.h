@@ -25,7 +25,7 @@ struct ReadAheadTuning {
     // walk list every folder itself.
     int workers = kAutomatic;
     // Listings held ahead of the walk, finished or being made, beside the one the walk waits for.
-    std::size_t budgetBytes = std::size_t{4} << 20;
+    std::size_t budgetBytes = std::size_t{2} << 20;
 };
 
 // What a comparison's read-ahead did.
