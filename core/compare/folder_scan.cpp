@@ -126,8 +126,11 @@ void FolderScan::StartReadAhead() {
         std::make_unique<FolderReadAhead>(m_sourceText, m_targetText, m_patterns, m_locale, &m_names, workers,
                                           maxWorkers, m_tuning.budgetBytes, m_pStatistics);
     m_letGo.reserve(FolderReadAhead::kHandlesClosedLater);
-    m_source.Chain().LetGoInto(&m_letGo);
-    m_target.Chain().LetGoInto(&m_letGo);
+    // The walk lists few folders itself now: it opens the others only to pass through them.
+    for (ScanSide* side : {&m_source, &m_target}) {
+        side->Chain().LetGoInto(&m_letGo);
+        side->Chain().OpenForPassingOnly();
+    }
 }
 
 void FolderScan::LeavePair() {
@@ -150,8 +153,9 @@ bool FolderScan::ListHere(PairListing& listing, bool withFolders) {
     const std::int64_t wallStart = ClockNanoseconds(CLOCK_MONOTONIC);
     const std::int64_t cpuStart = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID);
     // A side that is there but could not be entered lists nothing.
-    if (!listing.Read(m_source.IsOpen() ? m_source.Handle() : -1, m_target.IsOpen() ? m_target.Handle() : -1,
-                      m_patterns, withFolders, m_names, progress))
+    if (!listing.Read(m_source.IsOpen() ? m_source.ListingHandle() : -1,
+                      m_target.IsOpen() ? m_target.ListingHandle() : -1, m_patterns, withFolders, m_names,
+                      progress))
         return false;
     if (m_pReadAhead)
         m_pReadAhead->NoteWalkListing(ClockNanoseconds(CLOCK_MONOTONIC) - wallStart,

@@ -32,6 +32,8 @@ public:
     // Whether the current folder is entered and open: its handle is then Handle().
     bool IsOpen() const { return m_bPresent && m_nMissing == 0; }
     int Handle() const { return m_chain.Handle(); }
+    // A handle from which the current folder can be listed, -1 when it cannot be read.
+    int ListingHandle() { return m_chain.ListingHandle(); }
     const FolderIdentity& Identity() const { return m_chain.Identity(); }
     const std::string& Folder() const { return m_folder; }
     FolderChain& Chain() { return m_chain; }

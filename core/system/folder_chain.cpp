@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr int kListFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-// For passing through: needs no read permission, and serves as the folder of a relative open.
-constexpr int kPassFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-
 int OpenIn(int folder, const char* name, int flags) {
     return folder < 0 ? ::open(name, flags) : ::openat(folder, name, flags);
 }
@@ -25,6 +21,15 @@ bool FolderChain::OpenTop(const std::string& path) {
     return m_levels.empty() && Push(-1, path);
 }
 
+int FolderChain::ListingHandle() {
+    const Level& deepest = m_levels.back();
+    if (deepest.readable)
+        return deepest.handle.Get();
+    if (!m_listingHandle.IsOpen() && deepest.handle.IsOpen())
+        m_listingHandle.Reset(::openat(deepest.handle.Get(), ".", kListFlags));
+    return m_listingHandle.Get();
+}
+
 bool FolderChain::Enter(std::string_view name) {
     if (!m_levels.back().handle.IsOpen() && !ReopenDeepest())
         return false;
@@ -32,6 +37,7 @@ bool FolderChain::Enter(std::string_view name) {
 }
 
 void FolderChain::Leave() {
+    m_listingHandle.Reset();
     UniqueFd& handle = m_levels.back().handle;
     if (handle.IsOpen()) {
         --m_nHeld;
@@ -51,7 +57,8 @@ bool FolderChain::Push(int parent, std::string_view name) {
     m_names.append(name);
     m_names.push_back('\0');
     // The parent is the deepest folder, which keeps its handle whatever is given up here.
-    int flags = kListFlags;
+    m_listingHandle.Reset();
+    int flags = parent < 0 ? kListFlags : m_nEnterFlags;
     int fd;
     while ((fd = OpenIn(parent, m_names.c_str() + start, flags)) < 0) {
         if (errno == EACCES && flags == kListFlags)
@@ -65,7 +72,7 @@ bool FolderChain::Push(int parent, std::string_view name) {
         m_names.resize(start);
         return false;
     }
-    m_levels.push_back({m_names.size(), {info.st_dev, info.st_ino}, std::move(handle)});
+    m_levels.push_back({m_names.size(), {info.st_dev, info.st_ino}, std::move(handle), flags == kListFlags});
     ++m_nHeld;
     Thin();
     return true;
@@ -89,6 +96,7 @@ bool FolderChain::ReopenDeepest() {
             if (::fstat(fd, &info) != 0 || !(FolderIdentity{info.st_dev, info.st_ino} == Identity()))
                 return false; // no longer the folder that was entered
             m_levels.back().handle = std::move(walker);
+            m_levels.back().readable = false;
             ++m_nHeld;
             Thin();
             return true;

@@ -4,6 +4,7 @@
 #include "core/system/unique_fd.h"
 
 #include <cstddef>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,13 @@ public:
     void LetGoInto(std::vector<UniqueFd>* handles) { m_pLetGo = handles; }
 
     std::size_t Depth() const { return m_levels.size(); }
+    // From now on sub-folders are opened only to be passed through and named, which costs less than
+    // opening them for reading; ListingHandle() opens the deepest one for reading when it is to be listed.
+    void OpenForPassingOnly() { m_nEnterFlags = kPassFlags; }
+    // A handle from which the deepest folder can be listed, -1 when it cannot be read. Valid until the
+    // chain changes.
+    int ListingHandle();
+
     // The deepest folder's handle and identity.
     int Handle() const { return m_levels.back().handle.Get(); }
     const FolderIdentity& Identity() const { return m_levels.back().identity; }
@@ -51,7 +59,12 @@ private:
         std::size_t nameEnd; // just past the NUL after the folder's name in m_names (the top's is its path)
         FolderIdentity identity;
         UniqueFd handle;
+        bool readable; // the handle was opened for reading
     };
+
+    static constexpr int kListFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    // For passing through: needs no read permission, and serves as the folder of a relative open.
+    static constexpr int kPassFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
     // The level's name, NUL-terminated.
     const char* Name(std::size_t level) const;
@@ -74,5 +87,7 @@ private:
     std::size_t m_nBudget = kDefaultBudget;
     std::size_t m_nStride = 1; // beyond the budget, the levels that keep a handle are multiples of this
     FolderChain* m_pPartner = nullptr;
+    int m_nEnterFlags = kListFlags;
+    UniqueFd m_listingHandle; // the deepest folder opened for reading, when its own handle is not
     std::vector<UniqueFd>* m_pLetGo = nullptr;
 };
