@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -148,6 +149,7 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
     std::string buffer;
     buffer.reserve(kFlushSize + 4096);
     DateTextFormatter dates(UserTimeLocale());
+    std::string folder;
     for (int row = 0; row < rows.GetItemCount(); ++row) {
         // A signal ends the report too (a write blocked on a full pipe returns for it).
         if (TerminationRequested())
@@ -158,10 +160,14 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
         buffer += RowKind(*item);
         buffer += '\t';
         buffer += std::to_string(item->m_nDirection);
-        for (const ArenaText* text : {&item->m_strSourceFolder, &item->m_strSourceName,
-                                      &item->m_strTargetFolder, &item->m_strTargetName}) {
+        for (auto [folderText, name] : {std::pair(&item->m_strSourceFolder, &item->m_strSourceName),
+                                        std::pair(&item->m_strTargetFolder, &item->m_strTargetName)}) {
+            folder.clear();
+            folderText->AppendTo(folder);
             buffer += '\t';
-            AppendEscapedField(buffer, text->view());
+            AppendEscapedField(buffer, folder);
+            buffer += '\t';
+            AppendEscapedField(buffer, name->view());
         }
         for (const FileDate* date : {&item->m_strSourceDate, &item->m_strTargetDate}) {
             buffer += '\t';

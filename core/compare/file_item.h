@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/compare/folder_text.h"
 #include "core/compare/text_arena.h"
 #include "core/system/date_text.h"
 
@@ -33,7 +34,7 @@ struct FileDate {
 // The record behind one row of the file list. Its texts live in the row store's arena; the two folder
 // texts are shared by every row of one folder pair. Nothing changes a record once the scan has filled it.
 struct CFileItem {
-    CFileItem(ArenaText sourceFolder, ArenaText sourceName, ArenaText targetFolder, ArenaText targetName,
+    CFileItem(FolderText sourceFolder, ArenaText sourceName, FolderText targetFolder, ArenaText targetName,
               std::int32_t direction)
         : m_strSourceFolder(sourceFolder), m_strTargetFolder(targetFolder), m_strSourceName(sourceName),
           m_strTargetName(targetName), m_nDirection(direction) {}
@@ -41,9 +42,12 @@ struct CFileItem {
     // The date texts: empty where the row has no file on that side.
     std::string SourceDateText() const { return DateText(m_strSourceDate); }
     std::string TargetDateText() const { return DateText(m_strTargetDate); }
+    // The texts of the name columns: the folder's text on a folder row, else the file's name.
+    std::string SourceNameText() const { return NameText(m_strSourceFolder, m_strSourceName); }
+    std::string TargetNameText() const { return NameText(m_strTargetFolder, m_strTargetName); }
 
-    ArenaText m_strSourceFolder;
-    ArenaText m_strTargetFolder;
+    FolderText m_strSourceFolder;
+    FolderText m_strTargetFolder;
     ArenaText m_strSourceName;
     ArenaText m_strTargetName;
     FileDate m_strSourceDate;
@@ -53,6 +57,9 @@ struct CFileItem {
     std::uint8_t m_bLongDates = 0; // the "Long dates" choice when the row was listed
 
 private:
+    std::string NameText(const FolderText& folder, const ArenaText& name) const {
+        return m_bFolderRow ? folder.str() : std::string(name.view());
+    }
     std::string DateText(const FileDate& date) const {
         return date.empty() ? std::string() : FormatFileTime(date.value, m_bLongDates != 0);
     }

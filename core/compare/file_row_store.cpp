@@ -21,11 +21,27 @@ int FileRowStore::InsertRow() {
     return m_nRows++;
 }
 
-FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder) {
-    FolderTexts folders{CopyText(sourceFolder), CopyText(targetFolder)};
-    folders.complete =
-        folders.source.empty() == sourceFolder.empty() && folders.target.empty() == targetFolder.empty();
+FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder,
+                                         const FolderTexts& parent) {
+    FolderTexts folders = parent;
+    // The two sides mostly add the same name: they share one copy of it.
+    const ArenaText sourceTail = CopyText(sourceFolder);
+    const ArenaText targetTail = targetFolder == sourceFolder ? sourceTail : CopyText(targetFolder);
+    folders.complete = parent.complete && sourceTail.empty() == sourceFolder.empty() &&
+                       targetTail.empty() == targetFolder.empty() &&
+                       AddFolderText(folders.source, sourceTail) && AddFolderText(folders.target, targetTail);
     return folders;
+}
+
+bool FileRowStore::AddFolderText(FolderText& text, ArenaText tail) {
+    if (tail.empty())
+        return true;
+    void* place = m_arena.Allocate(sizeof(FolderText::Node), alignof(FolderText::Node));
+    if (!place)
+        return false;
+    new (place) FolderText::Node{text.m_nNode, tail};
+    text.m_nNode = TextRegion::OffsetOf(place);
+    return true;
 }
 
 ArenaText FileRowStore::CopyText(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/compare/file_item.h"
+#include "core/compare/folder_text.h"
 #include "core/compare/text_arena.h"
 #include "core/compare/text_region.h"
 
@@ -21,8 +22,8 @@ inline constexpr std::uint32_t kTagMarkMask = 0xF02B;
 
 // The two folder texts shared by the rows of one folder pair.
 struct FolderTexts {
-    ArenaText source;
-    ArenaText target;
+    FolderText source;
+    FolderText target;
     bool complete = true; // false when memory ran out while storing them
 };
 
@@ -51,7 +52,10 @@ public:
 
     // Records and texts live until DeleteAllFileItems. These return nullptr / empty texts when memory
     // runs out.
-    FolderTexts AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder);
+    // Each side's text is its text in parent followed by the given bytes; a side without bytes keeps
+    // parent's text.
+    FolderTexts AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder,
+                               const FolderTexts& parent = {});
     CFileItem* NewFileItem(const FolderTexts& folders, std::string_view sourceName,
                            std::string_view targetName, std::int32_t direction);
     ArenaText CopyText(std::string_view text);
@@ -93,6 +97,9 @@ private:
         RowData rows[kRowsPerChunk];
         char marks[kRowsPerChunk];
     };
+
+    // Makes text name the text it names now followed by tail; false when memory runs out.
+    bool AddFolderText(FolderText& text, ArenaText tail);
 
     RowData& Row(int row) { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
     const RowData& Row(int row) const { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
