@@ -172,7 +172,7 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
         for (const FileDate* date : {&item->m_strSourceDate, &item->m_strTargetDate}) {
             buffer += '\t';
             if (!date->empty())
-                AppendEscapedField(buffer, dates.Format(date->value, item->m_bLongDates != 0));
+                AppendEscapedField(buffer, dates.Format(date->Value(), item->m_bLongDates != 0));
         }
         buffer += '\t';
         buffer += rows.GetMarkText(row);

@@ -209,11 +209,11 @@ bool FolderScan::AppendRow(const FolderTexts& folders, std::string_view sourceNa
         return false;
     item->m_bLongDates = m_bLongDates ? 1 : 0;
     if (hasSource) {
-        item->m_strSourceDate.value = sourceValue;
+        item->m_strSourceDate.Set(sourceValue);
         ++m_rows.m_nSourceFiles;
     }
     if (hasTarget) {
-        item->m_strTargetDate.value = targetValue;
+        item->m_strTargetDate.Set(targetValue);
         ++m_rows.m_nTargetFiles;
     }
     if (hasSource && hasTarget) {
