@@ -16,8 +16,10 @@ int FileRowStore::InsertRow() {
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    Row(m_nRows) = RowData();
-    Mark(m_nRows) = '\0';
+    Chunk& chunk = ChunkOf(m_nRows);
+    chunk.items[Slot(m_nRows)] = 0;
+    chunk.states[Slot(m_nRows)] = 0;
+    chunk.marks[Slot(m_nRows)] = '\0';
     return m_nRows++;
 }
 
@@ -62,17 +64,17 @@ CFileItem* FileRowStore::NewFileItem(const FolderTexts& folders, std::string_vie
 }
 
 void FileRowStore::SetMarkText(int row, std::string_view mark) {
-    Mark(row) = mark.empty() ? '\0' : mark[0];
+    ChunkOf(row).marks[Slot(row)] = mark.empty() ? '\0' : mark[0];
 }
 
 std::string_view FileRowStore::GetMarkText(int row) const {
-    const char& mark = Mark(row);
+    const char& mark = ChunkOf(row).marks[Slot(row)];
     return mark ? std::string_view(&mark, 1) : std::string_view();
 }
 
 void FileRowStore::SetItemState(int row, std::uint32_t state, std::uint32_t mask) {
-    RowData& data = Row(row);
-    data.state = (data.state & ~mask) | (state & mask);
+    std::uint16_t& data = ChunkOf(row).states[Slot(row)];
+    data = static_cast<std::uint16_t>((data & ~mask) | (state & mask));
 }
 
 bool FileRowStore::RequiresSync(int row) const {
