@@ -38,7 +38,7 @@ FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::str
 bool FileRowStore::AddFolderText(FolderText& text, ArenaText tail) {
     if (tail.empty())
         return true;
-    void* place = m_arena.Allocate(sizeof(FolderText::Node), alignof(FolderText::Node));
+    void* place = m_records.Allocate(sizeof(FolderText::Node), alignof(FolderText::Node));
     if (!place)
         return false;
     new (place) FolderText::Node{text.m_nNode, tail};
@@ -47,17 +47,17 @@ bool FileRowStore::AddFolderText(FolderText& text, ArenaText tail) {
 }
 
 ArenaText FileRowStore::CopyText(std::string_view text) {
-    return m_arena.Copy(text);
+    return m_texts.Copy(text);
 }
 
 CFileItem* FileRowStore::NewFileItem(const FolderTexts& folders, std::string_view sourceName,
                                      std::string_view targetName, std::int32_t direction) {
     if (!folders.complete)
         return nullptr;
-    void* place = m_arena.Allocate(sizeof(CFileItem), alignof(CFileItem));
-    ArenaText source = m_arena.Copy(sourceName);
+    void* place = m_records.Allocate(sizeof(CFileItem), alignof(CFileItem));
+    ArenaText source = m_texts.Copy(sourceName);
     // A pair whose two names are the same bytes shares one copy.
-    ArenaText target = targetName == sourceName ? source : m_arena.Copy(targetName);
+    ArenaText target = targetName == sourceName ? source : m_texts.Copy(targetName);
     bool complete = place && source.empty() == sourceName.empty() && target.empty() == targetName.empty();
     return complete ? new (place) CFileItem(folders.source, source, folders.target, target, direction)
                     : nullptr;
@@ -101,12 +101,13 @@ void FileRowStore::RecountTagged() {
 
 void FileRowStore::DeleteAllFileItems() {
     CBusyCursor busy;
-    m_arena.Clear();
+    m_records.Clear();
+    m_texts.Clear();
     m_chunks.clear();
     m_chunks.shrink_to_fit();
     m_nRows = 0;
 }
 
 std::size_t FileRowStore::MemoryUsed() const {
-    return m_arena.BytesReserved() + m_chunks.size() * sizeof(Chunk);
+    return m_records.BytesReserved() + m_texts.BytesReserved() + m_chunks.size() * sizeof(Chunk);
 }

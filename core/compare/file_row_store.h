@@ -111,5 +111,7 @@ private:
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     int m_nRows = 0;
     int m_nMaxRows;
-    TextArena m_arena;
+    // Records and folder nodes apart from the texts, so that no record is padded to its alignment.
+    TextArena m_records;
+    TextArena m_texts;
 };
