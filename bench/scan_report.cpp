@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -155,6 +156,10 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
     std::string buffer;
     buffer.reserve(kFlushSize + 4096);
     DateTextFormatter dates(UserTimeLocale());
+    // The rows of one folder pair share its two folder texts: each is made and escaped once.
+    std::string folder;
+    FolderText shownFolder[2];
+    std::string escapedFolder[2];
     for (int row = 0; row < rows.GetItemCount(); ++row) {
         // A signal ends the report too (a write blocked on a full pipe returns for it).
         if (TerminationRequested())
@@ -165,10 +170,20 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
         buffer += RowKind(*item);
         buffer += '\t';
         buffer += std::to_string(item->m_nDirection);
-        for (const ArenaText* text : {&item->m_strSourceFolder, &item->m_strSourceName,
-                                      &item->m_strTargetFolder, &item->m_strTargetName}) {
+        int side = 0;
+        for (auto [folderText, name] : {std::pair(&item->m_strSourceFolder, &item->m_strSourceName),
+                                        std::pair(&item->m_strTargetFolder, &item->m_strTargetName)}) {
+            if (!(*folderText == shownFolder[side]) || escapedFolder[side].empty()) {
+                folder.clear();
+                folderText->AppendTo(folder);
+                escapedFolder[side].clear();
+                AppendEscapedField(escapedFolder[side], folder);
+                shownFolder[side] = *folderText;
+            }
             buffer += '\t';
-            AppendEscapedField(buffer, text->view());
+            buffer += escapedFolder[side++];
+            buffer += '\t';
+            AppendEscapedField(buffer, name->view());
         }
         // Most pairs have one time on both sides: its text is made once.
         std::size_t sourceDate = 0, sourceDateLength = 0;
@@ -177,12 +192,12 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
             if (date->empty())
                 continue;
             if (date == &item->m_strTargetDate && sourceDateLength > 0 &&
-                date->value == item->m_strSourceDate.value) {
+                date->Value() == item->m_strSourceDate.Value()) {
                 buffer.append(buffer, sourceDate, sourceDateLength);
                 continue;
             }
             sourceDate = buffer.size();
-            AppendEscapedField(buffer, dates.Format(date->value, item->m_bLongDates != 0));
+            AppendEscapedField(buffer, dates.Format(date->Value(), item->m_bLongDates != 0));
             sourceDateLength = buffer.size() - sourceDate;
         }
         buffer += '\t';

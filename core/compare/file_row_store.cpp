@@ -16,47 +16,65 @@ int FileRowStore::InsertRow() {
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    Row(m_nRows) = RowData();
-    Mark(m_nRows) = '\0';
+    Chunk& chunk = ChunkOf(m_nRows);
+    chunk.items[Slot(m_nRows)] = 0;
+    chunk.states[Slot(m_nRows)] = 0;
+    chunk.marks[Slot(m_nRows)] = '\0';
     return m_nRows++;
 }
 
-FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder) {
-    FolderTexts folders{CopyText(sourceFolder), CopyText(targetFolder)};
-    folders.complete =
-        folders.source.empty() == sourceFolder.empty() && folders.target.empty() == targetFolder.empty();
+FolderTexts FileRowStore::AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder,
+                                         const FolderTexts& parent) {
+    FolderTexts folders = parent;
+    // The two sides mostly add the same name: they share one copy of it.
+    const ArenaText sourceTail = CopyText(sourceFolder);
+    const ArenaText targetTail = targetFolder == sourceFolder ? sourceTail : CopyText(targetFolder);
+    folders.complete = parent.complete && sourceTail.empty() == sourceFolder.empty() &&
+                       targetTail.empty() == targetFolder.empty() &&
+                       AddFolderText(folders.source, sourceTail) && AddFolderText(folders.target, targetTail);
     return folders;
 }
 
+bool FileRowStore::AddFolderText(FolderText& text, ArenaText tail) {
+    if (tail.empty())
+        return true;
+    void* place = m_records.Allocate(sizeof(FolderText::Node), alignof(FolderText::Node));
+    if (!place)
+        return false;
+    new (place) FolderText::Node{text.m_nNode, tail};
+    text.m_nNode = TextRegion::OffsetOf(place);
+    return true;
+}
+
 ArenaText FileRowStore::CopyText(std::string_view text) {
-    return m_arena.Copy(text);
+    return m_texts.Copy(text);
 }
 
 CFileItem* FileRowStore::NewFileItem(const FolderTexts& folders, std::string_view sourceName,
                                      std::string_view targetName, std::int32_t direction) {
     if (!folders.complete)
         return nullptr;
-    void* place = m_arena.Allocate(sizeof(CFileItem), alignof(CFileItem));
-    ArenaText source = m_arena.Copy(sourceName);
+    void* place = m_records.Allocate(sizeof(CFileItem), alignof(CFileItem));
+    ArenaText source = m_texts.Copy(sourceName);
     // A pair whose two names are the same bytes shares one copy.
-    ArenaText target = targetName == sourceName ? source : m_arena.Copy(targetName);
+    ArenaText target = targetName == sourceName ? source : m_texts.Copy(targetName);
     bool complete = place && source.empty() == sourceName.empty() && target.empty() == targetName.empty();
     return complete ? new (place) CFileItem(folders.source, source, folders.target, target, direction)
                     : nullptr;
 }
 
 void FileRowStore::SetMarkText(int row, std::string_view mark) {
-    Mark(row) = mark.empty() ? '\0' : mark[0];
+    ChunkOf(row).marks[Slot(row)] = mark.empty() ? '\0' : mark[0];
 }
 
 std::string_view FileRowStore::GetMarkText(int row) const {
-    const char& mark = Mark(row);
+    const char& mark = ChunkOf(row).marks[Slot(row)];
     return mark ? std::string_view(&mark, 1) : std::string_view();
 }
 
 void FileRowStore::SetItemState(int row, std::uint32_t state, std::uint32_t mask) {
-    RowData& data = Row(row);
-    data.state = (data.state & ~mask) | (state & mask);
+    std::uint16_t& data = ChunkOf(row).states[Slot(row)];
+    data = static_cast<std::uint16_t>((data & ~mask) | (state & mask));
 }
 
 bool FileRowStore::RequiresSync(int row) const {
@@ -83,12 +101,13 @@ void FileRowStore::RecountTagged() {
 
 void FileRowStore::DeleteAllFileItems() {
     CBusyCursor busy;
-    m_arena.Clear();
+    m_records.Clear();
+    m_texts.Clear();
     m_chunks.clear();
     m_chunks.shrink_to_fit();
     m_nRows = 0;
 }
 
 std::size_t FileRowStore::MemoryUsed() const {
-    return m_arena.BytesReserved() + m_chunks.size() * sizeof(Chunk);
+    return m_records.BytesReserved() + m_texts.BytesReserved() + m_chunks.size() * sizeof(Chunk);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/compare/file_item.h"
+#include "core/compare/folder_text.h"
 #include "core/compare/text_arena.h"
 #include "core/compare/text_region.h"
 
@@ -21,8 +22,8 @@ inline constexpr std::uint32_t kTagMarkMask = 0xF02B;
 
 // The two folder texts shared by the rows of one folder pair.
 struct FolderTexts {
-    ArenaText source;
-    ArenaText target;
+    FolderText source;
+    FolderText target;
     bool complete = true; // false when memory ran out while storing them
 };
 
@@ -51,14 +52,19 @@ public:
 
     // Records and texts live until DeleteAllFileItems. These return nullptr / empty texts when memory
     // runs out.
-    FolderTexts AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder);
+    // Each side's text is its text in parent followed by the given bytes; a side without bytes keeps
+    // parent's text.
+    FolderTexts AddFolderTexts(std::string_view sourceFolder, std::string_view targetFolder,
+                               const FolderTexts& parent = {});
     CFileItem* NewFileItem(const FolderTexts& folders, std::string_view sourceName,
                            std::string_view targetName, std::int32_t direction);
     ArenaText CopyText(std::string_view text);
 
-    void SetItemData(int row, CFileItem* item) { Row(row).item = item ? TextRegion::OffsetOf(item) : 0; }
+    void SetItemData(int row, CFileItem* item) {
+        ChunkOf(row).items[Slot(row)] = item ? TextRegion::OffsetOf(item) : 0;
+    }
     CFileItem* GetItemData(int row) const {
-        std::uint32_t item = Row(row).item;
+        std::uint32_t item = ChunkOf(row).items[Slot(row)];
         return item ? reinterpret_cast<CFileItem*>(TextRegion::Base() + item) : nullptr;
     }
 
@@ -66,7 +72,10 @@ public:
     void SetMarkText(int row, std::string_view mark);
     std::string_view GetMarkText(int row) const;
 
-    std::uint32_t GetItemState(int row, std::uint32_t mask) const { return Row(row).state & mask; }
+    // Item states are 16 bits wide, as a list control's are.
+    std::uint32_t GetItemState(int row, std::uint32_t mask) const {
+        return ChunkOf(row).states[Slot(row)] & mask;
+    }
     void SetItemState(int row, std::uint32_t state, std::uint32_t mask);
 
     void SetTagMark(int row, int tag) {
@@ -84,23 +93,25 @@ public:
     std::size_t MemoryUsed() const;
 
 private:
-    struct RowData {
-        std::uint32_t item = 0; // the record's offset in the text region, 0 for none
-        std::uint32_t state = 0;
-    };
     static constexpr int kRowsPerChunk = 16384;
+    // Seven bytes a row.
     struct Chunk {
-        RowData rows[kRowsPerChunk];
+        std::uint32_t items[kRowsPerChunk]; // the record's offset in the text region, 0 for none
+        std::uint16_t states[kRowsPerChunk];
         char marks[kRowsPerChunk];
     };
 
-    RowData& Row(int row) { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
-    const RowData& Row(int row) const { return m_chunks[row / kRowsPerChunk]->rows[row % kRowsPerChunk]; }
-    char& Mark(int row) { return m_chunks[row / kRowsPerChunk]->marks[row % kRowsPerChunk]; }
-    const char& Mark(int row) const { return m_chunks[row / kRowsPerChunk]->marks[row % kRowsPerChunk]; }
+    // Makes text name the text it names now followed by tail; false when memory runs out.
+    bool AddFolderText(FolderText& text, ArenaText tail);
+
+    Chunk& ChunkOf(int row) { return *m_chunks[row / kRowsPerChunk]; }
+    const Chunk& ChunkOf(int row) const { return *m_chunks[row / kRowsPerChunk]; }
+    static int Slot(int row) { return row % kRowsPerChunk; }
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     int m_nRows = 0;
     int m_nMaxRows;
-    TextArena m_arena;
+    // Records and folder nodes apart from the texts, so that no record is padded to its alignment.
+    TextArena m_records;
+    TextArena m_texts;
 };

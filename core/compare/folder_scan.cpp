@@ -45,6 +45,8 @@ struct PairInProgress {
     std::shared_ptr<const SubFolderList> subFolders;
     std::size_t next = 0;
     FolderReadAhead::Node* node = nullptr; // its place in the read-ahead, if any
+    FolderTexts folders;                   // its folder texts, once made
+    bool hasFolders = false;
 };
 
 class FolderScan {
@@ -86,6 +88,9 @@ private:
     bool AppendRow(const FolderTexts& folders, std::string_view sourceName, const timespec& sourceTime,
                    std::string_view targetName, const timespec& targetTime, bool hasSource, bool hasTarget);
     bool AppendHeaderRow(const FolderTexts& folders, std::int32_t direction);
+    // The folder texts of the pair being compared, each side's as its parent pair's text and what follows;
+    // the pairs above it that listed no rows get theirs first.
+    FolderTexts PairFolderTexts();
     // Appends a row for the record; -1, with the comparison stopped, when the list takes no more rows.
     int InsertRow(CFileItem* item);
 
@@ -180,6 +185,22 @@ int FolderScan::InsertRow(CFileItem* item) {
     return -1;
 }
 
+FolderTexts FolderScan::PairFolderTexts() {
+    const std::size_t level = m_pairs.size();
+    std::size_t first = level;
+    while (first > 0 && !m_pairs[first - 1].hasFolders)
+        --first;
+    auto textsAt = [&](std::size_t at) {
+        return m_rows.AddFolderTexts(m_source.FolderTail(at), m_target.FolderTail(at),
+                                     at == 0 ? FolderTexts() : m_pairs[at - 1].folders);
+    };
+    for (std::size_t at = first; at < level; ++at) {
+        m_pairs[at].folders = textsAt(at);
+        m_pairs[at].hasFolders = true;
+    }
+    return textsAt(level);
+}
+
 bool FolderScan::AppendHeaderRow(const FolderTexts& folders, std::int32_t direction) {
     CFileItem* item = m_rows.NewFileItem(folders, {}, {}, direction);
     if (InsertRow(item) < 0)
@@ -200,11 +221,11 @@ bool FolderScan::AppendRow(const FolderTexts& folders, std::string_view sourceNa
         return false;
     item->m_bLongDates = m_bLongDates ? 1 : 0;
     if (hasSource) {
-        item->m_strSourceDate.value = sourceValue;
+        item->m_strSourceDate.Set(sourceValue);
         ++m_rows.m_nSourceFiles;
     }
     if (hasTarget) {
-        item->m_strTargetDate.value = targetValue;
+        item->m_strTargetDate.Set(targetValue);
         ++m_rows.m_nTargetFiles;
     }
     if (hasSource && hasTarget) {
@@ -268,8 +289,11 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
     const SideListing& target = listing->target;
     const auto& left = source.Files();
     const auto& right = target.Files();
+    FolderTexts folders;
+    bool hasFolders = false;
     if (!left.empty() || !right.empty()) {
-        FolderTexts folders = m_rows.AddFolderTexts(m_source.Folder(), m_target.Folder());
+        folders = PairFolderTexts();
+        hasFolders = true;
         if (recurse && !AppendHeaderRow(folders, !left.empty() ? DIR_TO_TARGET : DIR_TO_SOURCE))
             return false;
         bool listPairs = filterSetting == FILTER_ALL || filterSetting == FILTER_MATCHING;
@@ -301,7 +325,7 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
     m_ownListing.Clear();
     if (node)
         m_pReadAhead->Commit(node, sourceView, targetView, subFolders);
-    m_pairs.push_back({std::move(subFolders), 0, node});
+    m_pairs.push_back({std::move(subFolders), 0, node, folders, hasFolders});
     return true;
 }
 

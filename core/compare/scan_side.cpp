@@ -23,6 +23,16 @@ void ScanSide::Enter(const std::string& name, bool link, const FolderIdentity& t
     }
 }
 
+std::string_view ScanSide::FolderTail(std::size_t level) const {
+    if (!m_bPresent)
+        return {};
+    auto end = [&](std::size_t at) {
+        return at < m_parentLengths.size() ? m_parentLengths[at] : m_folder.size();
+    };
+    const std::size_t begin = level == 0 ? 0 : end(level - 1);
+    return std::string_view(m_folder).substr(begin, end(level) - begin);
+}
+
 void ScanSide::Leave() {
     if (!m_bPresent)
         return;

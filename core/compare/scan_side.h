@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One side of a comparison's walk: the folder text of the folder pair being compared, the open folders
@@ -36,6 +37,9 @@ public:
     int ListingHandle() { return m_chain.ListingHandle(); }
     const FolderIdentity& Identity() const { return m_chain.Identity(); }
     const std::string& Folder() const { return m_folder; }
+    // The bytes that the folder text at level adds to the one above it (0 is the top: its whole text);
+    // level is at most the current folder's.
+    std::string_view FolderTail(std::size_t level) const;
     FolderChain& Chain() { return m_chain; }
 
 private:

@@ -7,8 +7,7 @@
 namespace {
 
 // A row's copy of one side as a path: the folder, a separator where needed, the name.
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
+std::string JoinPath(std::string path, std::string_view name) {
     AppendBackslash(path);
     path += name;
     return path;
@@ -85,21 +84,24 @@ bool BatchPlanner::Next(PlannedBatch& batch) {
     batch = PlannedBatch();
     batch.request.operation = m_nOperation;
     batch.request.flags = m_nFlags;
-    std::string_view key;
+    std::string key;
+    FolderText keyFolder;
     for (int row; (row = NextTakenRow()) >= 0;) {
         const CFileItem& item = *m_rows.GetItemData(row);
-        const ArenaText& ownFolder = m_bFromSourceSide ? item.m_strSourceFolder : item.m_strTargetFolder;
+        const FolderText& ownFolder = m_bFromSourceSide ? item.m_strSourceFolder : item.m_strTargetFolder;
         const ArenaText& ownName = m_bFromSourceSide ? item.m_strSourceName : item.m_strTargetName;
-        const ArenaText& otherFolder = m_bFromSourceSide ? item.m_strTargetFolder : item.m_strSourceFolder;
+        const FolderText& otherFolder = m_bFromSourceSide ? item.m_strTargetFolder : item.m_strSourceFolder;
         const ArenaText& otherName = m_bFromSourceSide ? item.m_strTargetName : item.m_strSourceName;
         if (batch.request.items.empty()) {
-            key = otherFolder.view();
-        } else if (otherFolder.view() != key) {
+            key = otherFolder.str();
+            keyFolder = otherFolder;
+        } else if (otherFolder != keyFolder && otherFolder.str() != key) {
+            // Rows of one folder pair share their texts; others are compared by their bytes.
             batch.keyChanged = true;
             break;
         }
         FileOperationItem file;
-        file.source = JoinPath(ownFolder.view(), ownName.view());
+        file.source = JoinPath(ownFolder.str(), ownName.view());
         // A pair's copy keeps the spelling of the file it replaces, so a case-sensitive file system does
         // not end up holding both spellings.
         if (m_nOperation == FO_COPY)
@@ -110,7 +112,7 @@ bool BatchPlanner::Next(PlannedBatch& batch) {
     if (batch.request.items.empty())
         return false;
     if (m_nOperation == FO_COPY) {
-        batch.request.destinationFolder = std::string(key);
+        batch.request.destinationFolder = key;
         batch.noDestination = key.empty();
     }
     return true;

@@ -9,14 +9,9 @@ ReportLine ReportLineOfRow(const FileRowStore& rows, int row) {
     if (!item)
         return {};
     if (item->m_bFolderRow)
-        return {std::string(item->m_strSourceFolder.view()),
-                {},
-                {},
-                {},
-                std::string(item->m_strTargetFolder.view())};
-    return {std::string(item->m_strSourceName.view()), item->SourceDateText(),
-            std::string(rows.GetMarkText(row)), item->TargetDateText(),
-            std::string(item->m_strTargetName.view())};
+        return {item->SourceNameText(), {}, {}, {}, item->TargetNameText()};
+    return {item->SourceNameText(), item->SourceDateText(), std::string(rows.GetMarkText(row)),
+            item->TargetDateText(), item->TargetNameText()};
 }
 
 int ReportPageCount(int rowCount, int rowsPerPage) {

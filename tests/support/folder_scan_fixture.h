@@ -94,9 +94,9 @@ protected:
                                : item.m_strTargetName.empty() ? "source-only"
                                                               : "pair";
             lines.push_back(
-                kind + " " + Relative(item.m_strSourceFolder.view(), source, "S") + ":" +
+                kind + " " + Relative(item.m_strSourceFolder.str(), source, "S") + ":" +
                 std::string(item.m_strSourceName.view()) + " " +
-                Relative(item.m_strTargetFolder.view(), target, "T") + ":" +
+                Relative(item.m_strTargetFolder.str(), target, "T") + ":" +
                 std::string(item.m_strTargetName.view()) + " " + std::to_string(item.m_nDirection) + " " +
                 std::string(host.rows.GetMarkText(row)) + " " + std::to_string(host.rows.GetTagMark(row)));
         }

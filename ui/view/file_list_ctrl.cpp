@@ -232,10 +232,10 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     wxBitmap fileIcon;
     if (!m_bSuppressIcons) {
         bool targetSide = item->m_nDirection == DIR_TO_SOURCE;
-        fileIcon = GetFileIcon(
-            std::string(targetSide ? item->m_strTargetFolder.view() : item->m_strSourceFolder.view()),
-            std::string(targetSide ? item->m_strTargetName.view() : item->m_strSourceName.view()), kIconSize,
-            dc.GetContentScaleFactor());
+        fileIcon =
+            GetFileIcon((targetSide ? item->m_strTargetFolder : item->m_strSourceFolder).str(),
+                        std::string(targetSide ? item->m_strTargetName.view() : item->m_strSourceName.view()),
+                        kIconSize, dc.GetContentScaleFactor());
     }
     int tag = m_rows.GetTagMark(row);
 
@@ -277,8 +277,7 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     dc.SetTextForeground(text);
 
     // The first text ends where the source date begins (on a folder row, where the last column begins).
-    const wxString first =
-        ShownText(folderRow ? item->m_strSourceFolder.view() : item->m_strSourceName.view());
+    const wxString first = ShownText(item->SourceNameText());
     const int firstEnd = folderRow ? geometry.lastText.left : geometry.sourceDate.left;
     const int x = geometry.firstText.left;
     if (current && m_bSourceSide) {
@@ -305,8 +304,8 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
         FillSpan(dc, geometry.lastText, T, height, highlight);
         dc.SetTextForeground(highlightText);
     }
-    DrawCellText(dc, ShownText(folderRow ? item->m_strTargetFolder.view() : item->m_strTargetName.view()),
-                 geometry.lastText.left, textTop, geometry.lastText, height);
+    DrawCellText(dc, ShownText(item->TargetNameText()), geometry.lastText.left, textTop, geometry.lastText,
+                 height);
 }
 
 void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {
@@ -407,7 +406,7 @@ void CFileListCtrl::OpenCurrentFile() {
     std::string_view name = m_bSourceSide ? item->m_strSourceName.view() : item->m_strTargetName.view();
     if (name.empty())
         return;
-    std::string path(m_bSourceSide ? item->m_strSourceFolder.view() : item->m_strTargetFolder.view());
+    std::string path = (m_bSourceSide ? item->m_strSourceFolder : item->m_strTargetFolder).str();
     AppendBackslash(path);
     path += name;
     OpenWithDefaultApplication(path);

@@ -49,6 +49,51 @@ TEST(FileRowStore, RequiresSyncOnlyForFileRowsWithADirection) {
     EXPECT_FALSE(rows.RequiresSync(rows.InsertRow())) << "a row without a record";
 }
 
+// A folder pair's texts are kept as its parent pair's and what follows them; the whole texts read back
+// as if each had been stored in full.
+TEST(FileRowStore, FolderTextsReadBackWholeThroughTheirParents) {
+    FileRowStore rows;
+    const FolderTexts top = rows.AddFolderTexts("/", "/mnt/backup");
+    const FolderTexts data = rows.AddFolderTexts("data", "/data", top);
+    const FolderTexts sibling = rows.AddFolderTexts("etc", "/Etc", top);
+    const FolderTexts same = rows.AddFolderTexts("/x", "/x", data);
+    const FolderTexts targetOnly = rows.AddFolderTexts("", "/t");
+    const FolderTexts below = rows.AddFolderTexts("", "/sub", targetOnly);
+    FolderTexts deep = top;
+    std::string deepSource = "/", deepTarget = "/mnt/backup";
+    for (int level = 0; level < 2000; ++level) {
+        const std::string name = "/level" + std::to_string(level);
+        deep = rows.AddFolderTexts(name.substr(1), name, deep);
+        deepSource += name.substr(1);
+        deepTarget += name;
+    }
+    const struct {
+        const FolderTexts& folders;
+        std::string source, target;
+    } cases[] = {
+        {top, "/", "/mnt/backup"},
+        {data, "/data", "/mnt/backup/data"},
+        {sibling, "/etc", "/mnt/backup/Etc"},
+        {same, "/data/x", "/mnt/backup/data/x"},
+        {targetOnly, "", "/t"},
+        {below, "", "/t/sub"},
+        {deep, deepSource, deepTarget},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.target);
+        EXPECT_TRUE(test.folders.complete);
+        EXPECT_EQ(test.folders.source.str(), test.source);
+        EXPECT_EQ(test.folders.target.str(), test.target);
+        EXPECT_EQ(test.folders.source.empty(), test.source.empty());
+        const CFileItem* item = rows.NewFileItem(test.folders, "f", "f", DIR_NONE);
+        EXPECT_EQ(item->m_strSourceFolder.str(), test.source) << "the record keeps the pair's texts";
+        EXPECT_EQ(item->m_strTargetFolder.str(), test.target);
+    }
+    std::string text = "in ";
+    same.target.AppendTo(text);
+    EXPECT_EQ(text, "in /mnt/backup/data/x") << "appending keeps what was there";
+}
+
 TEST(FileRowStore, ManyRowsStayAddressableAndClearReleasesThem) {
     FileRowStore rows;
     for (int i = 0; i < 100'000; ++i) {

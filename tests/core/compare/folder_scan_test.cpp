@@ -34,9 +34,9 @@ TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
     const CFileItem& same = *host.rows.GetItemData(4);
     EXPECT_EQ(same.SourceDateText(), same.TargetDateText());
     EXPECT_FALSE(same.SourceDateText().empty());
-    EXPECT_EQ(same.m_strSourceFolder.view(), source.root());
+    EXPECT_EQ(same.m_strSourceFolder.str(), source.root());
     // Rows of one folder pair share their folder texts.
-    EXPECT_EQ(same.m_strSourceFolder.c_str(), onlySource.m_strSourceFolder.c_str());
+    EXPECT_EQ(same.m_strSourceFolder, onlySource.m_strSourceFolder);
     EXPECT_EQ(Scan("*.*")[0], "pair S:newer-source.txt T:newer-source.txt 1 > 2")
         << "a second run starts afresh";
 }

@@ -242,7 +242,7 @@ TEST_F(DeepTreeTest, DepthAndPathLengthNeverChangeWhatIsListed) {
     ASSERT_EQ(Scan(), Expected());
     const CFileItem& deepest = *host.rows.GetItemData(9); // the marker at the deepest level
     EXPECT_EQ(deepest.m_strSourceName.view(), Numbered('m', kDepth));
-    EXPECT_GT(deepest.m_strSourceFolder.view().size(), 6000u) << "the row keeps the full folder path";
+    EXPECT_GT(deepest.m_strSourceFolder.str().size(), 6000u) << "the row keeps the full folder path";
 }
 
 TEST_F(DeepTreeTest, FewFileHandlesNeverChangeWhatIsListed) {

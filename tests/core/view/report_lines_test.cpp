@@ -10,8 +10,8 @@ TEST(ReportLines, EachRowPrintsItsOwnTexts) {
     header->m_bFolderRow = 1;
     rows.SetItemData(rows.InsertRow(), header);
     CFileItem* pair = rows.NewFileItem(folders, "a.txt", "A.TXT", DIR_TO_SOURCE);
-    pair->m_strSourceDate.value = 1700000000;
-    pair->m_strTargetDate.value = 1700000100;
+    pair->m_strSourceDate.Set(1700000000);
+    pair->m_strTargetDate.Set(1700000100);
     int row = rows.InsertRow();
     rows.SetItemData(row, pair);
     rows.SetMarkText(row, "<");

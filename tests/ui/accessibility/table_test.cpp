@@ -34,8 +34,8 @@ std::string ExpectedRow(int row) {
                       : rows.GetTagMark(row) == TAG_OFF ? "checkable"
                                                         : "";
     if (item.m_bFolderRow)
-        return Shown(item.m_strSourceFolder.view()) + " |  | " + mark + " |  | " +
-               Shown(item.m_strTargetFolder.view()) + " | " + tag;
+        return Shown(item.m_strSourceFolder.str()) + " |  | " + mark + " |  | " +
+               Shown(item.m_strTargetFolder.str()) + " | " + tag;
     return Shown(item.m_strSourceName.view()) + " | " + item.SourceDateText() + " | " + mark + " | " +
            item.TargetDateText() + " | " + Shown(item.m_strTargetName.view()) + " | " + tag;
 }

@@ -65,7 +65,7 @@ TEST(DeleteCommand, TheTargetSideOnlyDeletesTheTargetCopiesAndLeavesTheListAsItW
     EXPECT_EQ(Marks(), marks);
     EXPECT_EQ(rows.m_nTaggedToTarget, toTarget);
     EXPECT_EQ(rows.m_nTaggedToSource, toSource);
-    EXPECT_EQ(rows.GetItemData(0)->m_strSourceFolder.view(), tree.path("src"));
+    EXPECT_EQ(rows.GetItemData(0)->m_strSourceFolder.str(), tree.path("src"));
 
     // Cancel deletes and stores nothing.
     wxTEST_DIALOG(SendCommand(ID_DELETE_TAGGED), Leave("xxx", wxID_CANCEL));

@@ -49,9 +49,9 @@ int AddRow(const RowParts& parts) {
     rows.SetItemData(row, item);
     item->m_bFolderRow = parts.folderRow ? 1 : 0;
     if (parts.sourceDate && !parts.folderRow)
-        item->m_strSourceDate.value = kTime;
+        item->m_strSourceDate.Set(kTime);
     if (parts.targetDate && !parts.folderRow)
-        item->m_strTargetDate.value = kTime;
+        item->m_strTargetDate.Set(kTime);
     rows.SetTagMark(row, parts.tag);
     FileList().UpdateRows();
     return row;

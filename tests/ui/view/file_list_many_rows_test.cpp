@@ -21,8 +21,8 @@ public:
             const int row = rows.InsertRow();
             ASSERT_GE(row, 0);
             rows.SetItemData(row, item);
-            item->m_strSourceDate.value = red ? 1600000000 : 1600000100;
-            item->m_strTargetDate.value = red ? 1600000100 : 1600000000;
+            item->m_strSourceDate.Set(red ? 1600000000 : 1600000100);
+            item->m_strTargetDate.Set(red ? 1600000100 : 1600000000);
             rows.SetTagMark(row, TAG_ON);
         }
     }

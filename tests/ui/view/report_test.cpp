@@ -35,9 +35,9 @@ public:
     void File(std::string_view source, std::string_view target, std::string_view mark, bool dated = true) {
         CFileItem* item = m_rows.NewFileItem(m_folders, source, target, DIR_TO_TARGET);
         if (dated && !source.empty())
-            item->m_strSourceDate.value = 1700000000;
+            item->m_strSourceDate.Set(1700000000);
         if (dated && !target.empty())
-            item->m_strTargetDate.value = 1600000000;
+            item->m_strTargetDate.Set(1600000000);
         int row = m_rows.InsertRow();
         m_rows.SetItemData(row, item);
         m_rows.SetMarkText(row, mark);

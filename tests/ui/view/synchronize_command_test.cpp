@@ -32,7 +32,7 @@ SyncAnswer Leave(const std::string& checks, int end, std::string* shown = nullpt
 bool RowsFrom(const std::string& sourceFolder) {
     const FileRowStore& rows = ListRows();
     for (int row = 0; row < rows.GetItemCount(); ++row)
-        if (rows.GetItemData(row)->m_strSourceFolder.view() != sourceFolder)
+        if (rows.GetItemData(row)->m_strSourceFolder.str() != sourceFolder)
             return false;
     return rows.GetItemCount() > 0;
 }
