@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 BUILD = os.environ.get("QUENDRIL_BUILD_DIR", os.path.join(ROOT, "build"))
 SCAN_TOOL = os.path.join(BUILD, "bench", "quendril-scan")
-GUI_BENCH = os.path.join(BUILD, "bench", "window", "quendril-gui-bench")
+GUI_BENCH = os.path.join(BUILD, "bench", "quendril-gui-bench")
 PROBE = os.path.join(BUILD, "tests", "ui", "accessibility", "quendril_atspi_probe")
 WITH_BUS = os.path.join(ROOT, "scripts", "with-accessibility-bus.sh")
 COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
@@ -62,19 +62,27 @@ def drop_caches():
 def measure(command, cold=False, env=None):
     """Best wall time (s) and the peak memory (KiB) of that run, via GNU time; cold: the page cache
     dropped before each run."""
-    best = None
+    return measure_all({"": command}, cold, env)[""]
+
+
+def measure_all(commands, cold=False, env=None):
+    """For each command, its best wall time (s) and the peak memory (KiB) of that run. The commands take
+    turns, one run each per round, so that a machine whose speed drifts over the minutes of a table
+    slows them all alike and their ratios hold."""
+    best = {}
     with tempfile.NamedTemporaryFile("r") as report:
         for _ in range(COLD_RUNS if cold else RUNS):
-            if cold:
-                drop_caches()
-            start = time.perf_counter()
-            subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
-                           stdout=subprocess.DEVNULL, check=True, env=env)
-            elapsed = time.perf_counter() - start
-            report.seek(0)
-            peak = int(report.read().split()[-1])
-            if best is None or elapsed < best[0]:
-                best = (elapsed, peak)
+            for name, command in commands.items():
+                if cold:
+                    drop_caches()
+                start = time.perf_counter()
+                subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + command,
+                               stdout=subprocess.DEVNULL, check=True, env=env)
+                elapsed = time.perf_counter() - start
+                report.seek(0)
+                peak = int(report.read().split()[-1])
+                if name not in best or elapsed < best[name][0]:
+                    best[name] = (elapsed, peak)
     return best
 
 
@@ -266,10 +274,10 @@ def compare_trees(title, source, target, cold=True, env=None, commands=None):
     """One table: every command warm and, where the page cache can be dropped, cold."""
     commands = commands or scan_commands(source, target)
     measure(commands[FIND], env=env)  # warm the caches
-    warm = {name: measure(command, env=env) for name, command in commands.items()}
+    warm = measure_all(commands, env=env)
     chill = {}
     if cold and can_drop_caches():
-        chill = {name: measure(command, cold=True, env=env) for name, command in commands.items()}
+        chill = measure_all(commands, cold=True, env=env)
     print(f"\n{title}")
     print(f"{'command':42} {'warm s':>8} {'peak MiB':>9} {'cold s':>8}")
     for name in commands:
