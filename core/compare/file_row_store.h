@@ -33,7 +33,8 @@ struct FolderTexts {
 class FileRowStore {
 public:
     // maxRows caps the rows the store accepts, as a list control caps its items.
-    explicit FileRowStore(int maxRows = INT_MAX) : m_nMaxRows(maxRows) {}
+    // The text region is reserved here at the latest, before a comparison's threads take address space.
+    explicit FileRowStore(int maxRows = INT_MAX) : m_nMaxRows(maxRows) { TextRegion::Base(); }
     FileRowStore(const FileRowStore&) = delete;
     FileRowStore& operator=(const FileRowStore&) = delete;
 

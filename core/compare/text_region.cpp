@@ -15,7 +15,9 @@ struct Region {
     std::mutex mutex;
 
     Region() {
-        for (std::size_t size : {std::size_t{4} << 30, std::size_t{1} << 30, std::size_t{256} << 20}) {
+        // Under a limit of address space (ulimit -v) the largest reservation that fits is taken.
+        for (std::size_t size : {std::size_t{4} << 30, std::size_t{1} << 30, std::size_t{256} << 20,
+                                 std::size_t{64} << 20, std::size_t{16} << 20}) {
             void* address =
                 mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (address != MAP_FAILED) {
