@@ -37,6 +37,10 @@ enum class NodeState : unsigned char {
 // How long the walk lists a pair further on while it waits for its own.
 constexpr std::int64_t kHelpNs = 10'000'000;
 
+// Listings that spend less of their time on the processor than this wait for the disk enough that more
+// workers can help, once the walk is seen to wait for them.
+constexpr double kMoreWorkersBelowShare = 0.65;
+
 // Puts what the walk is done with on a list that a worker frees: freeing blocks that another thread
 // allocated would cost the walk its time. Freed at once when the list cannot grow.
 template <typename T> void HandOver(std::vector<std::unique_ptr<T>>& spent, std::unique_ptr<T>& item) {
@@ -564,7 +568,7 @@ FolderReadAhead::Node* FolderReadAhead::Child(Node* parent, std::size_t index) {
     std::unique_lock lock(m_mutex);
     CheckFailed();
     // More workers when the listings are seen to wait (read_ahead_workers.h).
-    // Every 64 pairs after the first 128 (the start is always slow): when the listings spend most of their
+    // Every 64 pairs after the first 128 (the start is always slow): when the listings spend much of their
     // time off the processor, waiting for the disk or the network, and the walk spent more than a quarter
     // of the time waiting for them or making them itself, more workers, as many as the listings' share of
     // the processor says can help (read_ahead_workers.h). On a warm cache more workers would only crowd.
@@ -572,7 +576,7 @@ FolderReadAhead::Node* FolderReadAhead::Child(Node* parent, std::size_t index) {
         const std::int64_t now = ClockNanoseconds(CLOCK_MONOTONIC);
         const int running = static_cast<int>(m_threads.size());
         const int wanted = std::min(m_nMaxWorkers, ReadAheadWorkerCount(m_nCores, m_cpuShare));
-        if (m_nPairs > 128 && m_nMeasured >= 32 && m_cpuShare < 0.5 &&
+        if (m_nPairs > 128 && m_nMeasured >= 32 && m_cpuShare < kMoreWorkersBelowShare &&
             4 * m_nWalkWaitNs > now - m_nWindowStart && wanted > running)
             StartWorkers(std::min(wanted - running, std::max(1, running / 2)));
         m_nWalkWaitNs = 0;
@@ -646,10 +650,13 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
         if (node->state == NodeState::Failed)
             throw std::bad_alloc();
         // Rather than wait, the walk lists a pair further on itself, briefly, so that it pumps soon again.
+        // That time counts as waiting: the walk would not spend it with its own listing there.
         if (Node* help = m_pWalkOrder ? TakeNext() : nullptr) {
             lock.unlock();
-            ListNode(*help, *m_pWalkOrder, ClockNanoseconds(CLOCK_MONOTONIC) + kHelpNs);
+            const std::int64_t start = ClockNanoseconds(CLOCK_MONOTONIC);
+            ListNode(*help, *m_pWalkOrder, start + kHelpNs);
             lock.lock();
+            m_nWalkWaitNs += ClockNanoseconds(CLOCK_MONOTONIC) - start;
             continue;
         }
         const std::int64_t start = ClockNanoseconds(CLOCK_MONOTONIC);
