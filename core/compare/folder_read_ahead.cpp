@@ -740,14 +740,15 @@ void FolderReadAhead::DeleteTree(std::unique_ptr<Node> node) {
 }
 
 void FolderReadAhead::CloseLater(std::vector<UniqueFd>& handles) {
+    // No worker is woken for them: the next one to look for work closes them, and while none does, the
+    // list fills and the walk closes the rest itself.
     {
-        Section section(*this);
+        std::lock_guard lock(m_mutex);
         for (UniqueFd& handle : handles) {
             if (m_spentHandles.size() == m_spentHandles.capacity())
                 break;
             m_spentHandles.push_back(std::move(handle));
         }
-        m_nWakeWorkers = std::min(m_nIdle, m_nWakeWorkers + 1);
     }
     handles.clear();
 }
