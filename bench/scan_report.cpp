@@ -3,7 +3,7 @@
 #include "bench/scan_settings_folder.h"
 
 #include "core/compare/compare_host.h"
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/compare/folder_scan.h"
 #include "core/compare/read_ahead_workers.h"
 #include "core/settings/registry_key.h"
@@ -212,7 +212,7 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out) {
     }
     buffer += "counters";
     for (std::int32_t counter :
-         {rows.m_nSourceFiles, rows.m_nTargetFiles, rows.m_nTaggedToTarget, rows.m_nTaggedToSource}) {
+         {rows.SourceFiles(), rows.TargetFiles(), rows.TaggedToTarget(), rows.TaggedToSource()}) {
         buffer += '\t';
         buffer += std::to_string(counter);
     }

@@ -1,10 +1,10 @@
 #include "core/compare/folder_scan.h"
 
 #include "core/compare/compare_host.h"
-#include "core/compare/file_row_store.h"
 #include "core/compare/filter_patterns.h"
 #include "core/compare/read_ahead_workers.h"
 #include "core/compare/scan_side.h"
+#include "core/rows/file_row_store.h"
 #include "core/settings/registry_key.h"
 #include "core/settings/settings_layout.h"
 #include "core/system/file_time.h"
@@ -220,14 +220,11 @@ bool FolderScan::AppendRow(const FolderTexts& folders, std::string_view sourceNa
     if (row < 0)
         return false;
     item->m_bLongDates = m_bLongDates ? 1 : 0;
-    if (hasSource) {
+    if (hasSource)
         item->m_strSourceDate.Set(sourceValue);
-        ++m_rows.m_nSourceFiles;
-    }
-    if (hasTarget) {
+    if (hasTarget)
         item->m_strTargetDate.Set(targetValue);
-        ++m_rows.m_nTargetFiles;
-    }
+    m_rows.CountListedFile(hasSource, hasTarget);
     if (hasSource && hasTarget) {
         if (sourceValue == targetValue) {
             m_rows.SetMarkText(row, "=");

@@ -1,6 +1,6 @@
 #include "core/operations/status_texts.h"
 
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/settings/settings_layout.h"
 #include "core/system/translation.h"
 
@@ -14,11 +14,11 @@ std::string SelectedText(std::int32_t tagged, std::int32_t files) {
 } // namespace
 
 std::string SourcePaneText(const FileRowStore& rows) {
-    return SelectedText(rows.m_nTaggedToTarget, rows.m_nSourceFiles);
+    return SelectedText(rows.TaggedToTarget(), rows.SourceFiles());
 }
 
 std::string TargetPaneText(const FileRowStore& rows) {
-    return SelectedText(rows.m_nTaggedToSource, rows.m_nTargetFiles);
+    return SelectedText(rows.TaggedToSource(), rows.TargetFiles());
 }
 
 std::string FilterPaneText(std::uint32_t filterSetting) {

@@ -1,6 +1,6 @@
 #include "core/operations/sync_plan.h"
 
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/system/path_join.h"
 #include "core/system/translation.h"
 

@@ -1,7 +1,7 @@
 #include "core/operations/tagging.h"
 
-#include "core/compare/busy_cursor.h"
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
+#include "core/system/busy_cursor.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ void TagAllRows(FileRowStore& rows, const RedrawRow& redraw) {
 
 void UntagAllRows(FileRowStore& rows, const RedrawRow& redraw) {
     CBusyCursor busy;
-    rows.m_nTaggedToTarget = 0;
-    rows.m_nTaggedToSource = 0;
+    rows.ClearTaggedCounts();
     for (int row = 0; row < rows.GetItemCount(); ++row)
         WriteMark(rows, row, rows.RequiresSync(row) ? TAG_OFF : TAG_NONE, redraw);
     rows.RecountTagged();
@@ -52,10 +51,7 @@ bool ToggleRowTag(FileRowStore& rows, int row) {
         return false;
     const bool tagging = !rows.IsTagged(row);
     const int step = tagging ? 1 : -1;
-    if (rows.GetItemData(row)->m_nDirection == DIR_TO_TARGET)
-        rows.m_nTaggedToTarget += step;
-    else
-        rows.m_nTaggedToSource += step;
+    rows.MoveTaggedCount(rows.GetItemData(row)->m_nDirection, step);
     rows.SetTagMark(row, tagging ? TAG_ON : TAG_OFF);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "core/view/report_lines.h"
 
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 
 #include <algorithm>
 

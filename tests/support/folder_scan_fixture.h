@@ -70,7 +70,7 @@ protected:
         host.pumps = 0;
         host.repaints = 0;
         host.sourceStatus.clear();
-        host.rows.m_nSourceFiles = host.rows.m_nTargetFiles = 0;
+        host.rows.ResetCounters();
         acceptedBefore = AcceptedFileCount();
         CompareFolderPair(host, sourceFolder, targetFolder, filter, tuning, &statistics);
         host.rows.RecountTagged();
@@ -81,7 +81,7 @@ protected:
         const std::uint64_t after = AcceptedFileCount();
         const int filePumps = static_cast<int>(after / 5 - acceptedBefore / 5);
         return {Describe(),       host.pumps - filePumps,   after - acceptedBefore,
-                host.repaints,    host.rows.m_nSourceFiles, host.rows.m_nTargetFiles,
+                host.repaints,    host.rows.SourceFiles(), host.rows.TargetFiles(),
                 host.sourceStatus};
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/compare/compare_host.h"
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 
 #include <climits>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/shell/folder_compare_app.h"
 
-#include "core/compare/busy_cursor.h"
+#include "core/system/busy_cursor.h"
 #include "core/settings/settings_database.h"
 #include "core/shell/command_ids.h"
 #include "ui/common/user_language.h"

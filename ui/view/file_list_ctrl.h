@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/view/file_row_geometry.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/compare/busy_cursor.h"
+#include "core/system/busy_cursor.h"
 #include "core/compare/folder_scan.h"
 #include "core/operations/command_states.h"
 #include "core/operations/status_texts.h"
@@ -147,7 +147,7 @@ void CHeaderView::CompareFolders(const wxString& source, const wxString& target,
     CBusyCursor busy;
     m_bRunning = true;
     FileRowStore& rows = m_pFileList->Rows();
-    rows.m_nSourceFiles = rows.m_nTargetFiles = rows.m_nTaggedToTarget = rows.m_nTaggedToSource = 0;
+    rows.ResetCounters();
     // Disabling the inputs takes the keyboard focus from them; it comes back when the run ends.
     wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
     EnableInputs(false);

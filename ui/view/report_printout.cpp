@@ -1,6 +1,6 @@
 #include "ui/view/report_printout.h"
 
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/view/report_lines.h"
 #include "ui/common/shown_text.h"
 

@@ -23,10 +23,10 @@ TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
                           "pair S:Readme.txt T:README.TXT 99 < 2",
                           "pair S:same.txt T:same.txt 0 = 0",
                       }));
-    EXPECT_EQ(host.rows.m_nSourceFiles, 4);
-    EXPECT_EQ(host.rows.m_nTargetFiles, 4);
-    EXPECT_EQ(host.rows.m_nTaggedToTarget, 2);
-    EXPECT_EQ(host.rows.m_nTaggedToSource, 2);
+    EXPECT_EQ(host.rows.SourceFiles(), 4);
+    EXPECT_EQ(host.rows.TargetFiles(), 4);
+    EXPECT_EQ(host.rows.TaggedToTarget(), 2);
+    EXPECT_EQ(host.rows.TaggedToSource(), 2);
 
     const CFileItem& onlySource = *host.rows.GetItemData(1);
     EXPECT_FALSE(onlySource.m_strSourceDate.empty());
@@ -77,7 +77,7 @@ TEST_F(FolderScanTest, DuplicateMatchesOnBothSidesGiveTwoPairs) {
     target.file("A.txt", kNoon + 5);
     EXPECT_EQ(Scan("*.* *.txt"),
               (std::vector<std::string>{"pair S:a.txt T:A.txt 99 < 2", "pair S:a.txt T:A.txt 99 < 2"}));
-    EXPECT_EQ(host.rows.m_nTaggedToSource, 2);
+    EXPECT_EQ(host.rows.TaggedToSource(), 2);
 }
 
 TEST_F(FolderScanTest, TimesCompareBySecond) {
@@ -188,7 +188,7 @@ TEST_F(FolderScanTest, StopListsNoLaterFolderPair) {
     std::vector<std::string> rows = Scan();
     ASSERT_EQ(rows.size(), 13u);
     EXPECT_EQ(rows[0], "folder S: T: 1  0");
-    EXPECT_EQ(host.rows.m_nSourceFiles, 12);
+    EXPECT_EQ(host.rows.SourceFiles(), 12);
     EXPECT_EQ(host.sourceStatus.size(), 1u) << "no later folder pair was entered";
 }
 
@@ -279,7 +279,7 @@ TEST(FolderScanLimits, RefusedRowIsReportedOnceAndEndsTheComparison) {
     EXPECT_EQ(host.rows.GetItemCount(), 2);
     EXPECT_EQ(host.insertFailures, 1);
     EXPECT_EQ(host.outOfMemory, 0);
-    EXPECT_EQ(host.rows.m_nSourceFiles, 1) << "a refused row raises no counter";
+    EXPECT_EQ(host.rows.SourceFiles(), 1) << "a refused row raises no counter";
     EXPECT_EQ(host.sourceStatus.size(), 1u) << "no later folder pair was entered";
 }
 

@@ -1,4 +1,4 @@
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/operations/batch_run.h"
 #include "core/operations/file_operation_runner.h"
 #include "core/operations/sync_plan.h"

@@ -1,5 +1,5 @@
-#include "core/compare/busy_cursor.h"
-#include "core/compare/file_row_store.h"
+#include "core/system/busy_cursor.h"
+#include "core/rows/file_row_store.h"
 #include "core/operations/tagging.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ TEST(Tagging, CommandsWriteTheirRowsRedrawThemAndRecount) {
     for (const auto& c : cases) {
         FileRowStore rows;
         Fill(rows, c.kinds, c.before);
-        rows.m_nTaggedToTarget = 40; // stale counts that the recount must replace
-        rows.m_nTaggedToSource = 50;
+        rows.MoveTaggedCount(DIR_TO_TARGET, 40); // stale counts that the recount must replace
+        rows.MoveTaggedCount(DIR_TO_SOURCE, 50);
         std::string redrawn;
         c.command(rows, [&](int row) {
             EXPECT_EQ(rows.GetTagMark(row), c.after[row] - '0') << c.what << ": redrawn before its write";
@@ -82,8 +82,8 @@ TEST(Tagging, CommandsWriteTheirRowsRedrawThemAndRecount) {
         });
         EXPECT_EQ(Marks(rows), c.after) << c.what;
         EXPECT_EQ(redrawn, c.redrawn) << c.what;
-        EXPECT_EQ(rows.m_nTaggedToTarget, c.toTarget) << c.what;
-        EXPECT_EQ(rows.m_nTaggedToSource, c.toSource) << c.what;
+        EXPECT_EQ(rows.TaggedToTarget(), c.toTarget) << c.what;
+        EXPECT_EQ(rows.TaggedToSource(), c.toSource) << c.what;
     }
 }
 
@@ -107,8 +107,8 @@ const FileRowStore* g_rows = nullptr;
 TEST(Tagging, EachCommandRunsUnderTheBusyCursorAndRecountsWithinIt) {
     SetBusyCursorHooks({[] { g_events.push_back("begin"); },
                         [] {
-                            g_events.push_back("end " + std::to_string(g_rows->m_nTaggedToTarget) + " " +
-                                               std::to_string(g_rows->m_nTaggedToSource));
+                            g_events.push_back("end " + std::to_string(g_rows->TaggedToTarget()) + " " +
+                                               std::to_string(g_rows->TaggedToSource()));
                         }});
     for (Command command : {TagAllRows, UntagAllRows, TagUnmatchedRows}) {
         FileRowStore rows;
@@ -142,12 +142,12 @@ TEST(Tagging, ToggleFlipsARowThatNeedsSynchronisingAndMovesItsCounterByOne) {
         FileRowStore rows;
         Fill(rows, std::string(1, c.kind), std::string(1, static_cast<char>('0' + c.before)));
         rows.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        rows.m_nTaggedToTarget = 10; // the toggle adjusts the counts; it does not recount
-        rows.m_nTaggedToSource = 20;
+        rows.MoveTaggedCount(DIR_TO_TARGET, 10); // the toggle adjusts the counts; it does not recount
+        rows.MoveTaggedCount(DIR_TO_SOURCE, 20);
         EXPECT_EQ(ToggleRowTag(rows, 0), c.changed) << c.kind << c.before;
         EXPECT_EQ(rows.GetTagMark(0), c.after) << c.kind << c.before;
-        EXPECT_EQ(rows.m_nTaggedToTarget, c.toTarget) << c.kind << c.before;
-        EXPECT_EQ(rows.m_nTaggedToSource, c.toSource) << c.kind << c.before;
+        EXPECT_EQ(rows.TaggedToTarget(), c.toTarget) << c.kind << c.before;
+        EXPECT_EQ(rows.TaggedToSource(), c.toSource) << c.kind << c.before;
         EXPECT_EQ(rows.GetItemState(0, LVIS_SELECTED | LVIS_FOCUSED) == 0, c.changed) << c.kind << c.before;
     }
 
@@ -162,14 +162,14 @@ TEST(Tagging, CountersFollowTagAllAClickAndUntagAll) {
     FileRowStore rows;
     Fill(rows, ">=S>F<", "101000");
     TagAllRows(rows, {});
-    EXPECT_EQ(rows.m_nTaggedToTarget, 3);
-    EXPECT_EQ(rows.m_nTaggedToSource, 1);
+    EXPECT_EQ(rows.TaggedToTarget(), 3);
+    EXPECT_EQ(rows.TaggedToSource(), 1);
     ToggleRowTag(rows, 2);
-    EXPECT_EQ(rows.m_nTaggedToTarget, 2);
-    EXPECT_EQ(rows.m_nTaggedToSource, 1);
+    EXPECT_EQ(rows.TaggedToTarget(), 2);
+    EXPECT_EQ(rows.TaggedToSource(), 1);
     UntagAllRows(rows, {});
-    EXPECT_EQ(rows.m_nTaggedToTarget, 0);
-    EXPECT_EQ(rows.m_nTaggedToSource, 0);
+    EXPECT_EQ(rows.TaggedToTarget(), 0);
+    EXPECT_EQ(rows.TaggedToSource(), 0);
     EXPECT_EQ(Marks(rows), "101101");
 }
 

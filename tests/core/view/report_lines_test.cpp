@@ -1,4 +1,4 @@
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/view/report_lines.h"
 
 #include <gtest/gtest.h>

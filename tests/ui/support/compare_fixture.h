@@ -3,7 +3,7 @@
 // Helpers for the tests of the comparison in the window and of the file list: running Compare Folders on
 // a test tree, finding rows, and points of the rows window to hand to the list's mouse handlers.
 
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 #include "core/shell/command_ids.h"
 #include "tests/support/test_tree.h"
 #include "tests/ui/support/gui_test_support.h"

@@ -184,7 +184,7 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
                 faults.push_back("command " + std::to_string(rule.id) + " has the wrong state");
         if (!AllInputsEnabled(false))
             faults.push_back("an input is enabled");
-        taggedDuringRun.push_back(ListRows().m_nTaggedToTarget);
+        taggedDuringRun.push_back(ListRows().TaggedToTarget());
         // Compare Folders again (F5 or the toolbar in the middle of a run) is dropped: a second run inside
         // this one would clear the rows under it.
         SendCommand(ID_FILE_NEW);
@@ -207,7 +207,7 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
         << "the source status line did not follow the pairs";
     EXPECT_EQ(MainView().m_pSourceStatus->GetLabel(), "");
     EXPECT_EQ(MainView().m_pTargetStatus->GetLabel(), "");
-    EXPECT_EQ(ListRows().m_nTaggedToTarget, 6);
+    EXPECT_EQ(ListRows().TaggedToTarget(), 6);
 }
 
 TEST(CompareCommand, StopKeepsThePairInProgressAndListsNoLaterPair) {
@@ -232,8 +232,8 @@ TEST(CompareCommand, StopKeepsThePairInProgressAndListsNoLaterPair) {
     EXPECT_EQ(ListRows().GetItemCount(), 4);
     EXPECT_GE(FindRow("f3", "f3"), 0);
     EXPECT_EQ(FindRow("g1", "g1"), -1);
-    EXPECT_EQ(ListRows().m_nSourceFiles, 3);
-    EXPECT_EQ(ListRows().m_nTaggedToTarget, 3);
+    EXPECT_EQ(ListRows().SourceFiles(), 3);
+    EXPECT_EQ(ListRows().TaggedToTarget(), 3);
     EXPECT_EQ(FileList().RowsWindow().GetRowCount(), 4u) << "the list shows every row kept";
     EXPECT_TRUE(MenuItemEnabled(ID_SYNCHRONIZE)) << "after a stopped run";
     EXPECT_FALSE(MenuItemEnabled(ID_STOP_COMPARE));
@@ -242,7 +242,7 @@ TEST(CompareCommand, StopKeepsThePairInProgressAndListsNoLaterPair) {
     // The next comparison starts afresh.
     CompareTree(tree, true);
     EXPECT_EQ(ListRows().GetItemCount(), 9);
-    EXPECT_EQ(ListRows().m_nTaggedToTarget, 6);
+    EXPECT_EQ(ListRows().TaggedToTarget(), 6);
 }
 
 TEST(CompareCommand, TaggingDuringARunActsOnTheRowsListedSoFar) {
@@ -267,7 +267,7 @@ TEST(CompareCommand, TaggingDuringARunActsOnTheRowsListedSoFar) {
         EXPECT_EQ(rows.GetTagMark(row), expected) << "row " << row;
         tagged += expected == TAG_ON;
     }
-    EXPECT_EQ(rows.m_nTaggedToTarget, tagged) << "the run's end recounts the tags";
+    EXPECT_EQ(rows.TaggedToTarget(), tagged) << "the run's end recounts the tags";
 }
 
 TEST(CompareCommand, EveryRunRecordsTheThreeTextsInTheirHistories) {

@@ -35,7 +35,7 @@ TEST(CompareOutOfMemory, TheRunEndsWithOneMessageAndTheWindowGoesOn) {
 
     EXPECT_EQ(ListRows().GetItemCount(), 4) << "the top folder pair's rows stay";
     EXPECT_GE(FindRow("f3", "f3"), 0);
-    EXPECT_EQ(ListRows().m_nTaggedToTarget, 3);
+    EXPECT_EQ(ListRows().TaggedToTarget(), 3);
     EXPECT_EQ(FileList().RowsWindow().GetRowCount(), 4u);
     EXPECT_TRUE(MenuItemEnabled(ID_FILE_NEW));
     EXPECT_FALSE(MenuItemEnabled(ID_STOP_COMPARE));

@@ -45,7 +45,7 @@ TEST(DeleteCommand, TheTargetSideOnlyDeletesTheTargetCopiesAndLeavesTheListAsItW
     MainView().m_pSourceBox->SetValue(wxString::FromUTF8(tree.path("other")));
     const std::string marks = Marks();
     const FileRowStore& rows = ListRows();
-    const std::int32_t toTarget = rows.m_nTaggedToTarget, toSource = rows.m_nTaggedToSource;
+    const std::int32_t toTarget = rows.TaggedToTarget(), toSource = rows.TaggedToSource();
     RecordingFileOperations runner;
     std::string shown, fromSource, fromTarget;
     wxTEST_DIALOG(SendCommand(ID_DELETE_TAGGED), DeleteAnswer([&](CConfirmDeleteDlg& dialog) {
@@ -63,8 +63,8 @@ TEST(DeleteCommand, TheTargetSideOnlyDeletesTheTargetCopiesAndLeavesTheListAsItW
               (std::vector<std::string>{"delete 0x50 dst/newer-there dst/only-there"}));
     // No comparison follows: the rows, their tags and the counters stay.
     EXPECT_EQ(Marks(), marks);
-    EXPECT_EQ(rows.m_nTaggedToTarget, toTarget);
-    EXPECT_EQ(rows.m_nTaggedToSource, toSource);
+    EXPECT_EQ(rows.TaggedToTarget(), toTarget);
+    EXPECT_EQ(rows.TaggedToSource(), toSource);
     EXPECT_EQ(rows.GetItemData(0)->m_strSourceFolder.str(), tree.path("src"));
 
     // Cancel deletes and stores nothing.

@@ -29,7 +29,7 @@ TEST(FileListKeys, TabReachesTheListAndItsKeysWork) {
     EXPECT_EQ(list.m_bSourceSide, 1);
     PressKey(WXK_SPACE);
     EXPECT_EQ(ListRows().GetTagMark(2), TAG_OFF);
-    EXPECT_EQ(ListRows().m_nTaggedToTarget, 2);
+    EXPECT_EQ(ListRows().TaggedToTarget(), 2);
 
     // Tab goes on from the list to the next control.
     PressKey(WXK_TAB);

@@ -83,19 +83,19 @@ TEST(FileListClicks, TheTagAreaTogglesOnlyRowsThatRequireSynchronisation) {
     };
     for (const auto& c : cases) {
         ASSERT_GE(c.row, 0) << c.name;
-        const std::int32_t toTarget = rows.m_nTaggedToTarget, toSource = rows.m_nTaggedToSource;
+        const std::int32_t toTarget = rows.TaggedToTarget(), toSource = rows.TaggedToSource();
         EXPECT_EQ(rows.GetTagMark(c.row), c.marks[0]) << c.name;
         FileList().OnLButtonDown(RowPoint(c.row, c.x));
         EXPECT_EQ(rows.GetTagMark(c.row), c.marks[1]) << c.name;
-        EXPECT_EQ(rows.m_nTaggedToTarget, toTarget + c.toTargetStep) << c.name;
-        EXPECT_EQ(rows.m_nTaggedToSource, toSource + c.toSourceStep) << c.name;
+        EXPECT_EQ(rows.TaggedToTarget(), toTarget + c.toTargetStep) << c.name;
+        EXPECT_EQ(rows.TaggedToSource(), toSource + c.toSourceStep) << c.name;
         // A double-click's second click is no button-down: it toggles nothing more.
         FileList().OnLButtonDblClk(RowPoint(c.row, c.x));
         EXPECT_EQ(rows.GetTagMark(c.row), c.marks[1]) << c.name << " after a double-click";
         FileList().OnLButtonDown(RowPoint(c.row, c.x));
         EXPECT_EQ(rows.GetTagMark(c.row), c.marks[2]) << c.name;
-        EXPECT_EQ(rows.m_nTaggedToTarget, toTarget) << c.name;
-        EXPECT_EQ(rows.m_nTaggedToSource, toSource) << c.name;
+        EXPECT_EQ(rows.TaggedToTarget(), toTarget) << c.name;
+        EXPECT_EQ(rows.TaggedToSource(), toSource) << c.name;
     }
     EXPECT_EQ(Current(), (CurrentCell{-1, 0})) << "a click in the tag area moved the current cell";
 
@@ -104,8 +104,8 @@ TEST(FileListClicks, TheTagAreaTogglesOnlyRowsThatRequireSynchronisation) {
     FileList().OnLButtonDown(RowPoint(rows.GetItemCount(), 100));
     FileList().OnRButtonDown(RowPoint(rows.GetItemCount(), 100));
     EXPECT_EQ(Current(), (CurrentCell{-1, 0}));
-    EXPECT_EQ(rows.m_nTaggedToTarget, 2);
-    EXPECT_EQ(rows.m_nTaggedToSource, 1);
+    EXPECT_EQ(rows.TaggedToTarget(), 2);
+    EXPECT_EQ(rows.TaggedToSource(), 1);
 }
 
 TEST(FileListClicks, ClicksMoveTheCurrentCellAndChooseItsSide) {
@@ -227,11 +227,11 @@ TEST(FileListKeyboard, KeysMoveTheCurrentCellAndKeepItInView) {
     list.OnKey(WXK_RIGHT);
     EXPECT_EQ(Current(), (CurrentCell{page, 0}));
     // Space toggles the current row's tag as a click in its tag area does.
-    const std::int32_t tagged = ListRows().m_nTaggedToTarget;
+    const std::int32_t tagged = ListRows().TaggedToTarget();
     list.OnKey(WXK_SPACE);
     EXPECT_EQ(ListRows().GetTagMark(page), TAG_OFF);
-    EXPECT_EQ(ListRows().m_nTaggedToTarget, tagged - 1);
+    EXPECT_EQ(ListRows().TaggedToTarget(), tagged - 1);
     list.OnKey(WXK_SPACE);
     EXPECT_EQ(ListRows().GetTagMark(page), TAG_ON);
-    EXPECT_EQ(ListRows().m_nTaggedToTarget, tagged);
+    EXPECT_EQ(ListRows().TaggedToTarget(), tagged);
 }

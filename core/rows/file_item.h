@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/compare/folder_text.h"
-#include "core/compare/text_arena.h"
+#include "core/rows/folder_text.h"
+#include "core/rows/text_arena.h"
 #include "core/system/date_text.h"
 
 #include <cstdint>

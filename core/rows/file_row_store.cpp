@@ -1,6 +1,6 @@
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 
-#include "core/compare/busy_cursor.h"
+#include "core/system/busy_cursor.h"
 
 #include <climits>
 #include <memory>
@@ -83,9 +83,26 @@ bool FileRowStore::RequiresSync(int row) const {
            (item->m_nDirection == DIR_TO_TARGET || item->m_nDirection == DIR_TO_SOURCE);
 }
 
+void FileRowStore::ResetCounters() {
+    m_nSourceFiles = m_nTargetFiles = 0;
+    ClearTaggedCounts();
+}
+
+void FileRowStore::CountListedFile(bool source, bool target) {
+    m_nSourceFiles += source ? 1 : 0;
+    m_nTargetFiles += target ? 1 : 0;
+}
+
+void FileRowStore::MoveTaggedCount(std::int32_t direction, int step) {
+    (direction == DIR_TO_TARGET ? m_nTaggedToTarget : m_nTaggedToSource) += step;
+}
+
+void FileRowStore::ClearTaggedCounts() {
+    m_nTaggedToTarget = m_nTaggedToSource = 0;
+}
+
 void FileRowStore::RecountTagged() {
-    m_nTaggedToTarget = 0;
-    m_nTaggedToSource = 0;
+    ClearTaggedCounts();
     for (int row = 0; row < m_nRows; ++row) {
         if (!IsTagged(row))
             continue;

@@ -1,4 +1,4 @@
-#include "core/compare/text_arena.h"
+#include "core/rows/text_arena.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/compare/text_region.h"
+#include "core/rows/text_region.h"
 
 #include <cstddef>
 #include <cstdint>

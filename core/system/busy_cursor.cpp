@@ -1,4 +1,4 @@
-#include "core/compare/busy_cursor.h"
+#include "core/system/busy_cursor.h"
 
 namespace {
 BusyCursorHooks g_hooks;

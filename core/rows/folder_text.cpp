@@ -1,4 +1,4 @@
-#include "core/compare/folder_text.h"
+#include "core/rows/folder_text.h"
 
 #include <cstring>
 

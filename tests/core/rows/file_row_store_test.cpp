@@ -1,4 +1,4 @@
-#include "core/compare/file_row_store.h"
+#include "core/rows/file_row_store.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ TEST(FileRowStore, RecountTaggedCountsTaggedRowsByDirection) {
     AddRow(rows, DIR_TO_SOURCE, TAG_ON);
     AddRow(rows, DIR_TO_SOURCE, TAG_OFF);
     AddRow(rows, DIR_NONE, TAG_NONE);
-    rows.m_nTaggedToTarget = 42;
+    rows.MoveTaggedCount(DIR_TO_TARGET, 42);
     rows.RecountTagged();
-    EXPECT_EQ(rows.m_nTaggedToTarget, 3);
-    EXPECT_EQ(rows.m_nTaggedToSource, 1);
+    EXPECT_EQ(rows.TaggedToTarget(), 3);
+    EXPECT_EQ(rows.TaggedToSource(), 1);
 }
 
 TEST(FileRowStore, TagWriteClearsSelectionAndFocusAndKeepsOtherBits) {
@@ -106,11 +106,11 @@ TEST(FileRowStore, ManyRowsStayAddressableAndClearReleasesThem) {
     EXPECT_EQ(rows.GetItemData(99'999)->m_strSourceName.view(), "99999");
     EXPECT_EQ(rows.GetMarkText(99'999), ">");
     EXPECT_EQ(rows.GetMarkText(99'998), "");
-    rows.m_nSourceFiles = 7;
+    rows.CountListedFile(true, false);
     rows.DeleteAllFileItems();
     EXPECT_EQ(rows.GetItemCount(), 0);
     EXPECT_EQ(rows.MemoryUsed(), 0u);
-    EXPECT_EQ(rows.m_nSourceFiles, 7) << "clearing leaves the counters alone";
+    EXPECT_EQ(rows.SourceFiles(), 1) << "clearing leaves the counters alone";
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/compare/file_item.h"
-#include "core/compare/folder_text.h"
-#include "core/compare/text_arena.h"
-#include "core/compare/text_region.h"
+#include "core/rows/file_item.h"
+#include "core/rows/folder_text.h"
+#include "core/rows/text_arena.h"
+#include "core/rows/text_region.h"
 
 #include <climits>
 #include <cstdint>
@@ -38,10 +38,19 @@ public:
     FileRowStore(const FileRowStore&) = delete;
     FileRowStore& operator=(const FileRowStore&) = delete;
 
-    std::int32_t m_nSourceFiles = 0;
-    std::int32_t m_nTargetFiles = 0;
-    std::int32_t m_nTaggedToTarget = 0;
-    std::int32_t m_nTaggedToSource = 0;
+    // The four counters of the status read-outs: the files listed on each side and the tagged rows of
+    // each direction. They change only through the operations below.
+    std::int32_t SourceFiles() const { return m_nSourceFiles; }
+    std::int32_t TargetFiles() const { return m_nTargetFiles; }
+    std::int32_t TaggedToTarget() const { return m_nTaggedToTarget; }
+    std::int32_t TaggedToSource() const { return m_nTaggedToSource; }
+    // All four to zero, as a comparison starts.
+    void ResetCounters();
+    // A row was listed with a file on the source side, the target side or both.
+    void CountListedFile(bool source, bool target);
+    // One row of the direction was tagged (step 1) or untagged (step -1).
+    void MoveTaggedCount(std::int32_t direction, int step);
+    void ClearTaggedCounts();
 
     int GetItemCount() const { return m_nRows; }
 
@@ -108,6 +117,11 @@ private:
     Chunk& ChunkOf(int row) { return *m_chunks[row / kRowsPerChunk]; }
     const Chunk& ChunkOf(int row) const { return *m_chunks[row / kRowsPerChunk]; }
     static int Slot(int row) { return row % kRowsPerChunk; }
+
+    std::int32_t m_nSourceFiles = 0;
+    std::int32_t m_nTargetFiles = 0;
+    std::int32_t m_nTaggedToTarget = 0;
+    std::int32_t m_nTaggedToSource = 0;
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     int m_nRows = 0;

@@ -1,4 +1,4 @@
-#include "core/compare/file_item.h"
+#include "core/rows/file_item.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/compare/text_region.h"
+#include "core/rows/text_region.h"
 
 #include <mutex>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/compare/text_arena.h"
+#include "core/rows/text_arena.h"
 
 #include <cstdint>
 #include <string>
