@@ -39,7 +39,7 @@ public:
     void Run();
 
 private:
-    Outcome DeleteOne(const std::string& path, std::uint64_t& size, std::string& reason);
+    Outcome DeleteOne(const std::string& path, std::uint64_t& size, SystemError& error);
 
     FileOperationContext& m_context;
     DeleteFolder m_folder;
@@ -47,34 +47,34 @@ private:
     bool m_bPermanentToAll = false;
 };
 
-Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, std::string& reason) {
+Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, SystemError& error) {
     if (!IsFullPath(path)) {
-        reason = kNotFullPathText;
+        error = OwnError(kNotFullPathText);
         return Outcome::Failed;
     }
     const std::size_t slash = path.find_last_of('/');
     const std::string name = path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") {
-        reason = ErrorText(EISDIR);
+        error = ErrorFromNumber(EISDIR);
         return Outcome::Failed;
     }
-    if (int error = m_folder.Open(slash == 0 ? std::string("/") : path.substr(0, slash))) {
-        reason = ErrorText(error);
+    if (int opened = m_folder.Open(slash == 0 ? std::string("/") : path.substr(0, slash))) {
+        error = ErrorFromNumber(opened);
         return Outcome::Failed;
     }
     const int folderFd = m_folder.Fd();
     struct stat info;
     if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        reason = ErrorText(errno);
+        error = LastSystemError();
         return Outcome::Failed;
     }
     if (S_ISDIR(info.st_mode)) {
-        reason = ErrorText(EISDIR);
+        error = ErrorFromNumber(EISDIR);
         return Outcome::Failed;
     }
     size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     if (m_context.HasFlag(FOF_ALLOWUNDO)) {
-        switch (m_trash.Move(folderFd, name, reason)) {
+        switch (m_trash.Move(folderFd, name, error)) {
         case TrashOutcome::Trashed:
         case TrashOutcome::Gone: // no longer under its name, by the folder handle's account
             return Outcome::Done;
@@ -89,7 +89,7 @@ Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, std::
         }
     }
     if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
-        reason = ErrorText(errno);
+        error = LastSystemError();
         return Outcome::Failed;
     }
     return Outcome::Done;
@@ -109,10 +109,10 @@ void DeleteRun::Run() {
             break;
         std::uint64_t size = 0;
         for (;;) {
-            std::string reason;
-            if (DeleteOne(item.source, size, reason) != Outcome::Failed)
+            SystemError error;
+            if (DeleteOne(item.source, size, error) != Outcome::Failed)
                 break;
-            if (m_context.ReportError(item.source, reason) != ErrorAnswer::Retry)
+            if (m_context.ReportError(item.source, error) != ErrorAnswer::Retry)
                 break;
         }
         if (m_context.Stopped())

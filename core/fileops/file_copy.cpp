@@ -1,5 +1,7 @@
 #include "core/fileops/file_copy.h"
 
+#include "core/fileops/system_error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,10 +13,6 @@ namespace {
 
 constexpr mode_t kPermissionBits = 0777;
 constexpr std::uint64_t kToTheEnd = std::numeric_limits<std::uint64_t>::max();
-
-bool IsWriteSideError(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS;
-}
 
 // Whether copy_file_range cannot serve this pair of files at all, so read and write must.
 bool NeedsPlainCopy(int error) {

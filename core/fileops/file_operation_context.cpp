@@ -1,22 +1,7 @@
 #include "core/fileops/file_operation_context.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
-
-namespace {
-
-// The errno of an error that will meet every later file of the request as well, or 0. Reasons about
-// system errors are the system's own texts (ErrorText).
-int RecurringError(std::string_view reason) {
-    for (int error : {ENOSPC, EDQUOT, EROFS})
-        if (reason == ErrorText(error))
-            return error;
-    return 0;
-}
-
-} // namespace
 
 FileOperationContext::FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts)
     : m_request(request), m_prompts(prompts) {
@@ -50,13 +35,13 @@ void FileOperationContext::FinishFile(std::uint64_t size) {
     m_progress.bytesDone = std::min(m_progress.bytesTotal, m_progress.bytesDone + size);
 }
 
-ErrorAnswer FileOperationContext::ReportError(const std::string& path, std::string_view reason) {
-    const int recurring = RecurringError(reason);
+ErrorAnswer FileOperationContext::ReportError(const std::string& path, const SystemError& error) {
+    const int recurring = IsRecurringError(error.number) ? error.number : 0;
     if (recurring && std::ranges::find(m_skippedErrors, recurring) != m_skippedErrors.end()) {
         MarkAborted();
         return ErrorAnswer::Skip;
     }
-    ErrorAnswer answer = m_prompts.ReportError(path, std::string(reason), recurring != 0);
+    ErrorAnswer answer = m_prompts.ReportError(path, error.text, recurring != 0);
     if (answer == ErrorAnswer::SkipAll) {
         if (recurring)
             m_skippedErrors.push_back(recurring);
@@ -88,8 +73,4 @@ FileOperationContext::Decision FileOperationContext::Decide(ConfirmAnswer answer
 
 bool IsFullPath(std::string_view path) {
     return !path.empty() && path.front() == '/';
-}
-
-std::string ErrorText(int error) {
-    return std::strerror(error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fileops/file_operation.h"
+#include "core/fileops/system_error.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +35,10 @@ public:
     void FinishFile(std::uint64_t size);
 
     // A per-file error, asked and recorded: Skip marks the request aborted, Cancel stops it. An error that
-    // recurs (full disk, quota, read-only file system) is asked with Skip All too; once that was chosen,
-    // later files meeting the same error are skipped without a question. Skip All is returned as Skip.
-    ErrorAnswer ReportError(const std::string& path, std::string_view reason);
+    // recurs (full disk, quota, read-only file system: told by its number) is asked with Skip All too; once
+    // that was chosen, later files meeting the same error are skipped without a question. Skip All is
+    // returned as Skip. The user is shown the error's text.
+    ErrorAnswer ReportError(const std::string& path, const SystemError& error);
 
     enum class Decision { Go, Skip, Stop };
     // Records a Yes / Yes to all / No / Cancel answer: Yes to all sets yesToAll for the rest of the
@@ -64,6 +66,3 @@ inline constexpr const char* kNotRegularFileText = "Not a regular file";
 inline constexpr const char* kSourceChangedText = "The file changed while it was being copied";
 inline constexpr const char* kCopyMismatchText =
     "The copy's size, permissions, extended attributes or last-write time differ from the original";
-
-// The reason text of an errno.
-std::string ErrorText(int error);

@@ -18,15 +18,15 @@ bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& 
     // O_NONBLOCK keeps a FIFO among the sources from hanging the copy.
     source.fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!source.fd.IsOpen() || ::fstat(source.fd.Get(), &source.info) != 0) {
-        failure = {path, ErrorText(errno)};
+        failure = {path, LastSystemError()};
         return false;
     }
     if (S_ISDIR(source.info.st_mode)) {
-        failure = {path, ErrorText(EISDIR)};
+        failure = {path, ErrorFromNumber(EISDIR)};
         return false;
     }
     if (!S_ISREG(source.info.st_mode)) {
-        failure = {path, kNotRegularFileText};
+        failure = {path, OwnError(kNotRegularFileText)};
         return false;
     }
     return true;
@@ -35,20 +35,20 @@ bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& 
 CopyStep CopyToTemporary(OpenedSource& source, const std::string& sourcePath, const std::string& destination,
                          int folderFd, const std::function<bool(std::uint64_t)>& chunkDone,
                          FinishedCopy& copy, CopyFailure& failure) {
-    auto fail = [&](const std::string& path, std::string reason) {
+    auto fail = [&](const std::string& path, SystemError error) {
         copy.temporary = HiddenTemporary(); // a failed copy leaves nothing behind
-        failure = {path, std::move(reason)};
+        failure = {path, std::move(error)};
         return CopyStep::Failed;
     };
     if (int error = copy.temporary.Create(folderFd))
-        return fail(destination, ErrorText(error));
+        return fail(destination, ErrorFromNumber(error));
     DataCopyResult copied = CopyFileData(source.fd.Get(), copy.temporary.Fd(), source.info, chunkDone);
     if (copied.stopped) {
         copy.temporary = HiddenTemporary();
         return CopyStep::Stopped;
     }
     if (copied.error)
-        return fail(copied.writing ? destination : sourcePath, ErrorText(copied.error));
+        return fail(copied.writing ? destination : sourcePath, ErrorFromNumber(copied.error));
     // A file that reports size 0 was read to its end, and what was read is what its copy must hold; any
     // other file is copied up to its size. Either must report the same size and time as before.
     const off_t reported = source.info.st_size;
@@ -56,11 +56,11 @@ CopyStep CopyToTemporary(OpenedSource& source, const std::string& sourcePath, co
     if (::fstat(source.fd.Get(), &after) != 0 || after.st_size != reported ||
         !SameTime(after.st_mtim, source.info.st_mtim) ||
         (reported != 0 && copied.bytes != static_cast<std::uint64_t>(reported)))
-        return fail(sourcePath, kSourceChangedText);
+        return fail(sourcePath, OwnError(kSourceChangedText));
     source.info.st_size = static_cast<off_t>(copied.bytes);
     if (int error = ReadFileAttributes(source.fd.Get(), source.info, copy.attributes))
-        return fail(sourcePath, ErrorText(error));
+        return fail(sourcePath, ErrorFromNumber(error));
     if (int error = CopyFileAttributes(copy.temporary.Fd(), source.info, copy.attributes))
-        return fail(destination, ErrorText(error));
+        return fail(destination, ErrorFromNumber(error));
     return CopyStep::Done;
 }

@@ -2,6 +2,7 @@
 
 #include "core/fileops/file_copy.h"
 #include "core/fileops/hidden_temporary.h"
+#include "core/fileops/system_error.h"
 #include "core/system/unique_fd.h"
 
 #include <cstdint>
@@ -13,8 +14,8 @@
 // the source opened and checked, its data and attributes written into a new temporary.
 
 struct CopyFailure {
-    std::string path; // the file the reason is about
-    std::string reason;
+    std::string path; // the file the error is about
+    SystemError error;
 };
 
 struct OpenedSource {

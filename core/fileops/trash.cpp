@@ -1,7 +1,6 @@
 #include "core/fileops/trash.h"
 
 #include "core/fileops/file_copy.h"
-#include "core/fileops/file_operation_context.h"
 #include "core/fileops/trash_info.h"
 #include "core/system/folder_paths.h"
 
@@ -238,25 +237,25 @@ TrashFolders* Trash::FoldersFor(int folderFd) {
     return found->second.get();
 }
 
-TrashOutcome Trash::Move(int folderFd, const std::string& name, std::string& reason) {
-    return Put(folderFd, name, false, nullptr, reason);
+TrashOutcome Trash::Move(int folderFd, const std::string& name, SystemError& error) {
+    return Put(folderFd, name, false, nullptr, error);
 }
 
-TrashOutcome Trash::Keep(int folderFd, const std::string& name, TrashEntry& entry, std::string& reason) {
-    return Put(folderFd, name, true, &entry, reason);
+TrashOutcome Trash::Keep(int folderFd, const std::string& name, TrashEntry& entry, SystemError& error) {
+    return Put(folderFd, name, true, &entry, error);
 }
 
 TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashEntry* entry,
-                        std::string& reason) {
+                        SystemError& failure) {
     struct stat info;
     if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return TrashOutcome::Gone;
-        reason = ErrorText(errno);
+        failure = LastSystemError();
         return TrashOutcome::Failed;
     }
     if (S_ISDIR(info.st_mode)) {
-        reason = ErrorText(EISDIR);
+        failure = ErrorFromNumber(EISDIR);
         return TrashOutcome::Failed;
     }
     TrashFolders* trash = FoldersFor(folderFd);
@@ -316,7 +315,7 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashE
             return TrashOutcome::Gone;
         if (error == EXDEV)
             return TrashOutcome::Unusable;
-        reason = ErrorText(error);
+        failure = ErrorFromNumber(error);
         return TrashOutcome::Failed;
     }
     return TrashOutcome::Unusable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileops/system_error.h"
 #include "core/system/unique_fd.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ enum class TrashOutcome {
     Trashed,  // the file is in the Trash
     Gone,     // nothing is under the name (looked up through the folder handle)
     Unusable, // no Trash can take it: none on its mount, no home folder, or not writable
-    Failed,   // reason says why
+    Failed,   // error says why
 };
 
 // A file kept in the Trash ahead of its replacement; Withdraw takes it out again when the replacement
@@ -49,12 +50,12 @@ public:
 
     // Moves the file (a link itself, not what it leads to) named name in the folder open as folderFd
     // into the Trash: a delete.
-    TrashOutcome Move(int folderFd, const std::string& name, std::string& reason);
+    TrashOutcome Move(int folderFd, const std::string& name, SystemError& error);
 
     // Puts a second link to the file named name in the folder open as folderFd into the Trash (a copy
     // where the file system cannot link it) and leaves the file where it is, so that a rename can then
     // replace it in one step and the name is never empty.
-    TrashOutcome Keep(int folderFd, const std::string& name, TrashEntry& entry, std::string& reason);
+    TrashOutcome Keep(int folderFd, const std::string& name, TrashEntry& entry, SystemError& error);
 
     // Makes the entries made so far durable (their folders flushed).
     void Flush();
@@ -62,7 +63,7 @@ public:
 private:
     TrashFolders* FoldersFor(int folderFd);
     TrashOutcome Put(int folderFd, const std::string& name, bool keep, TrashEntry* entry,
-                     std::string& reason);
+                     SystemError& failure);
 
     std::unique_ptr<TrashFolders> m_home;
     std::uint64_t m_homeMount = 0;

@@ -1,0 +1,129 @@
+#include "core/fileops/destination_folder_cache.h"
+
+#include "core/fileops/folder_beneath.h"
+#include "core/fileops/hidden_temporary.h"
+#include "core/system/folder_paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The folder a request copies into, as given, without the slashes at its end.
+std::string RequestFolder(const std::string& folder) {
+    std::size_t end = folder.find_last_not_of('/');
+    return end == std::string::npos ? folder.substr(0, 1) : folder.substr(0, end + 1);
+}
+
+// The part of path below folder ("" for folder itself); false when path does not lie inside folder.
+bool PathBelow(const std::string& path, const std::string& folder, std::string& relative) {
+    if (folder == "/") {
+        relative = path.substr(1);
+        return IsFullPath(path);
+    }
+    if (path == folder) {
+        relative.clear();
+        return true;
+    }
+    if (!path.starts_with(folder) || path[folder.size()] != '/')
+        return false;
+    relative = path.substr(folder.size() + 1);
+    return true;
+}
+
+} // namespace
+
+DestinationFolderCache::DestinationFolderCache(FileOperationContext& context,
+                                               std::function<void()> beforeQuestion)
+    : m_context(context), m_beforeQuestion(std::move(beforeQuestion)),
+      m_destinationFolder(RequestFolder(context.Request().destinationFolder)) {}
+
+// Opens the request's destination folder, or its nearest folder that exists while it is missing, once per
+// request; false, with failure set, when neither can be had.
+bool DestinationFolderCache::OpenRoot(CopyFailure& failure) {
+    if (!m_bRootLooked) {
+        m_bRootLooked = true;
+        std::string path = m_destinationFolder;
+        if (!IsFullPath(path)) {
+            m_rootFailure = {path, OwnError(kNoDestinationFolderText)};
+        } else {
+            for (;;) {
+                m_root.Reset(::open(path.c_str(), kFolderFlags));
+                if (m_root.IsOpen() || errno != ENOENT || path == "/")
+                    break;
+                path = ParentFolder(path);
+            }
+            if (m_root.IsOpen())
+                m_rootPath = path;
+            else
+                m_rootFailure = {path, LastSystemError()};
+        }
+    }
+    failure = m_rootFailure;
+    return m_root.IsOpen();
+}
+
+DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFailure& failure, bool mayAsk) {
+    if (auto found = m_folders.find(path); found != m_folders.end()) {
+        m_lastFolder = path;
+        return &found->second;
+    }
+    if (m_refusedFolders.contains(path))
+        return nullptr;
+    std::string ignored, relative;
+    if (!PathBelow(path, m_destinationFolder, ignored)) {
+        failure = {path, OwnError(kOutsideDestinationText)};
+        return nullptr;
+    }
+    if (!OpenRoot(failure)) {
+        if (failure.path.empty())
+            failure.path = path;
+        return nullptr;
+    }
+    PathBelow(path, m_rootPath, relative);
+    BeneathResult opened = OpenFolderBeneath(m_root.Get(), relative, false);
+    if (opened.missing) {
+        if (!m_bNewFolderToAll && !m_context.HasFlag(FOF_NOCONFIRMMKDIR)) {
+            if (!mayAsk)
+                return nullptr;
+            m_beforeQuestion();
+            if (m_context.Stopped())
+                return nullptr;
+            auto decision = m_context.Decide(m_context.Prompts().ConfirmNewFolder(path), m_bNewFolderToAll);
+            if (decision == FileOperationContext::Decision::Skip)
+                m_refusedFolders.insert(path);
+            if (decision != FileOperationContext::Decision::Go)
+                return nullptr;
+        }
+        opened = OpenFolderBeneath(m_root.Get(), relative, true);
+    }
+    struct stat info;
+    if (opened.error || ::fstat(opened.folder.Get(), &info) != 0) {
+        const std::string at =
+            opened.error ? (m_rootPath == "/" ? "" : m_rootPath) + "/" + opened.stopped : path;
+        failure = {opened.error ? at : path, opened.error == ELOOP
+                                                 ? OwnError(kFolderIsLinkText)
+                                                 : ErrorFromNumber(opened.error ? opened.error : errno)};
+        return nullptr;
+    }
+    if (m_cleanedFolders.insert(path).second)
+        RemoveLeftoverTemporaries(opened.folder.Get());
+    m_lastFolder = path;
+    DestinationFolder& folder = m_folders[path];
+    folder.fd = std::move(opened.folder);
+    folder.device = info.st_dev;
+    folder.number = m_foldersOpened++;
+    return &folder;
+}
+
+void DestinationFolderCache::CloseIdle() {
+    std::erase_if(m_folders, [this](const auto& entry) {
+        const DestinationFolder& folder = entry.second;
+        return folder.pendingCopies == 0 && !folder.renamedInto && !folder.beingFlushed &&
+               entry.first != m_lastFolder;
+    });
+}

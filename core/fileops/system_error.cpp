@@ -1,0 +1,24 @@
+#include "core/fileops/system_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+SystemError ErrorFromNumber(int number) {
+    return {number, std::strerror(number)};
+}
+
+SystemError LastSystemError() {
+    return ErrorFromNumber(errno);
+}
+
+SystemError OwnError(const char* text) {
+    return {0, text};
+}
+
+bool IsRecurringError(int number) {
+    return number == ENOSPC || number == EDQUOT || number == EROFS;
+}
+
+bool IsWriteSideError(int number) {
+    return IsRecurringError(number) || number == EFBIG;
+}
