@@ -102,8 +102,8 @@ public:
     virtual void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                         const FileStamp& incoming) = 0;
 
-    // An error on one file: reason is the system's text for it (strerror or GIO's message). recurs is true
-    // when the error will most likely meet every following file too (the disk is full, over quota or
+    // An error on one file: reason is the system's text for it (strerror's, or the program's own). recurs is
+    // true when the error will most likely meet every following file too (the disk is full, over quota or
     // read-only): the face then offers SkipAll as well. Skip, SkipAll and Cancel mark the request aborted.
     virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) = 0;
 
