@@ -1,15 +1,14 @@
 # Checks from the compiler's own dependency lists that the layers stay apart: no object of a core/ source
 # depends on a wxWidgets or GTK header, every object of a ui/ source does, and no core library is even
-# given the toolkit's include folders.
-#   cmake -DSOURCE_DIR=<project> -DBUILD_DIR=<build> -P layout_check.cmake
+# given the toolkit's include folders. Make keeps the lists beside the objects and the flags in flags.make;
+# Ninja reads the lists into its own log (ninja -t deps) and keeps the flags in build.ninja.
+#   cmake -DSOURCE_DIR=<project> -DBUILD_DIR=<build> [-DMAKE_PROGRAM=<ninja>] -P layout_check.cmake
 set(failures "")
 set(checked 0)
-file(GLOB_RECURSE depfiles "${BUILD_DIR}/core/*.o.d" "${BUILD_DIR}/ui/*.o.d")
-foreach(depfile IN LISTS depfiles)
-    file(READ "${depfile}" deps)
-    # The first dependency is the source file itself.
-    string(REGEX MATCH "^[^:]*:[ \\\\\n]*([^ \\\\\n]+)" _ "${deps}")
-    set(source "${CMAKE_MATCH_1}")
+set(toolkit_flags "/wx|gtk-3\\.0|__WXGTK__")
+
+# Checks one object from its source and the dependency list the compiler wrote for it.
+function(check_object source deps)
     string(REGEX MATCH "/(wx|gtk-3\\.0)/" toolkit "${deps}")
     if(source MATCHES "^${SOURCE_DIR}/core/")
         math(EXPR checked "${checked} + 1")
@@ -22,14 +21,57 @@ foreach(depfile IN LISTS depfiles)
             string(APPEND failures "a ui file without the toolkit (it belongs in core/): ${source}\n")
         endif()
     endif()
-endforeach()
-file(GLOB_RECURSE flagfiles "${BUILD_DIR}/core/*/flags.make")
-foreach(flagfile IN LISTS flagfiles)
-    file(READ "${flagfile}" flags)
-    if(flags MATCHES "/wx|gtk-3\\.0|__WXGTK__")
-        string(APPEND failures "a core library is compiled with the toolkit's flags: ${flagfile}\n")
+    set(checked ${checked} PARENT_SCOPE)
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+if(EXISTS "${BUILD_DIR}/build.ninja")
+    if(NOT MAKE_PROGRAM)
+        find_program(MAKE_PROGRAM NAMES ninja-build ninja REQUIRED)
     endif()
-endforeach()
+    file(READ "${BUILD_DIR}/build.ninja" manifest)
+    # Each object's build statement: its first line, then its indented variables, the flags among them.
+    string(REGEX MATCHALL "\nbuild (core|ui)/[^:\n]+\\.o:[^\n]*(\n  [^\n]*)*" statements "${manifest}")
+    set(objects "")
+    foreach(statement IN LISTS statements)
+        string(REGEX REPLACE "^\nbuild ([^:]+):.*" "\\1" object "${statement}")
+        list(APPEND objects "${object}")
+        string(REGEX MATCHALL "\n  (FLAGS|INCLUDES|DEFINES) = [^\n]*" flags "${statement}")
+        if(object MATCHES "^core/" AND flags MATCHES "${toolkit_flags}")
+            string(APPEND failures "a core object is compiled with the toolkit's flags: ${object}\n")
+        endif()
+    endforeach()
+    if(objects)
+        execute_process(COMMAND "${MAKE_PROGRAM}" -C "${BUILD_DIR}" -t deps ${objects}
+                        OUTPUT_VARIABLE log RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${MAKE_PROGRAM} -t deps failed in ${BUILD_DIR}")
+        endif()
+        # One record per object, blank-line separated: "<object>: #deps ...", then one dependency a line,
+        # the source file first.
+        string(REPLACE "\n\n" ";" records "${log}")
+        foreach(record IN LISTS records)
+            if(record MATCHES "^[^\n]*: #deps [^\n]*\n +([^\n]+)")
+                check_object("${CMAKE_MATCH_1}" "${record}")
+            endif()
+        endforeach()
+    endif()
+else()
+    file(GLOB_RECURSE depfiles "${BUILD_DIR}/core/*.o.d" "${BUILD_DIR}/ui/*.o.d")
+    foreach(depfile IN LISTS depfiles)
+        file(READ "${depfile}" deps)
+        # The first dependency is the source file itself.
+        string(REGEX MATCH "^[^:]*:[ \\\\\n]*([^ \\\\\n]+)" _ "${deps}")
+        check_object("${CMAKE_MATCH_1}" "${deps}")
+    endforeach()
+    file(GLOB_RECURSE flagfiles "${BUILD_DIR}/core/*/flags.make")
+    foreach(flagfile IN LISTS flagfiles)
+        file(READ "${flagfile}" flags)
+        if(flags MATCHES "${toolkit_flags}")
+            string(APPEND failures "a core library is compiled with the toolkit's flags: ${flagfile}\n")
+        endif()
+    endforeach()
+endif()
 if(checked EQUAL 0)
     message(FATAL_ERROR "no dependency lists found under ${BUILD_DIR}")
 endif()

@@ -72,7 +72,6 @@ public:
     void BindNull(int index) { Checked(sqlite3_bind_null(m_statement, index)); }
     int Step() { return m_bindResult != SQLITE_OK ? m_bindResult : sqlite3_step(m_statement); }
     std::int64_t Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     std::string_view Blob(int column) const {
         const void* bytes = sqlite3_column_blob(m_statement, column);
         int size = sqlite3_column_bytes(m_statement, column);

@@ -40,7 +40,6 @@ public:
     // them at once again.
     void LetGoInto(std::vector<UniqueFd>* handles) { m_pLetGo = handles; }
 
-    std::size_t Depth() const { return m_levels.size(); }
     // From now on sub-folders are opened only to be passed through and named, which costs less than
     // opening them for reading; ListingHandle() opens the deepest one for reading when it is to be listed.
     void OpenForPassingOnly() { m_nEnterFlags = kPassFlags; }
@@ -51,8 +50,6 @@ public:
     // The deepest folder's handle and identity.
     int Handle() const { return m_levels.back().handle.Get(); }
     const FolderIdentity& Identity() const { return m_levels.back().identity; }
-    // How many folders of the chain keep their handle.
-    std::size_t HandlesHeld() const { return m_nHeld; }
 
 private:
     struct Level {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/settings/settings_database.h"
+#include "tests/support/temporary_folder.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,22 +14,17 @@ public:
     FreshSettingsStore() {
         if (const char* old = std::getenv("XDG_CONFIG_HOME"))
             m_old = old;
-        std::string pattern = (std::filesystem::temp_directory_path() / "quendril-fresh-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_folder = pattern;
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
         CloseSettingsStore();
     }
     ~FreshSettingsStore() {
         CloseSettingsStore();
         m_old ? setenv("XDG_CONFIG_HOME", m_old->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
     FreshSettingsStore(const FreshSettingsStore&) = delete;
     FreshSettingsStore& operator=(const FreshSettingsStore&) = delete;
 
 private:
-    std::string m_folder;
+    TemporaryFolder m_folder{"quendril-fresh"};
     std::optional<std::string> m_old;
 };

@@ -7,27 +7,8 @@
 
 namespace fs = std::filesystem;
 
-TestTree::TestTree() {
-    std::string pattern = (fs::temp_directory_path() / "quendril-tree-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_root = pattern;
-}
-
-TestTree::~TestTree() {
-    std::error_code ignored;
-    // Make every folder writable again so that permission tests do not leave their trees behind.
-    for (auto it =
-             fs::recursive_directory_iterator(m_root, fs::directory_options::skip_permission_denied, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored))
-        if (it->is_directory(ignored) && !it->is_symlink(ignored))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(m_root, ignored);
-}
-
 std::string TestTree::path(const std::string& relative) const {
-    return relative.empty() ? m_root : m_root + "/" + relative;
+    return relative.empty() ? root() : root() + "/" + relative;
 }
 
 void TestTree::folder(const std::string& relative) {

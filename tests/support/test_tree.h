@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/temporary_folder.h"
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -8,12 +10,7 @@
 // tree's root; missing parent folders are created.
 class TestTree {
 public:
-    TestTree();
-    ~TestTree();
-    TestTree(const TestTree&) = delete;
-    TestTree& operator=(const TestTree&) = delete;
-
-    const std::string& root() const { return m_root; }
+    const std::string& root() const { return m_folder.Path(); }
     std::string path(const std::string& relative) const;
 
     // A file with the given last-write time (seconds and nanoseconds since 1970, UTC) and content.
@@ -23,5 +20,5 @@ public:
     void symlink(const std::string& relative, const std::string& target);
 
 private:
-    std::string m_root;
+    TemporaryFolder m_folder{"quendril-tree"};
 };

@@ -81,15 +81,6 @@ void SetOwnAccessible(GtkWidget* widget, std::function<AtkObject*(GtkWidget*)> c
     g_signal_connect(widget, "destroy", G_CALLBACK(OnWidgetDestroyed), nullptr);
 }
 
-bool HasOwnAccessible(GtkWidget* widget) {
-    auto* own = static_cast<OwnAccessible*>(g_object_get_qdata(G_OBJECT(widget), OwnAccessibleQuark()));
-    return own && own->object;
-}
-
-AtkObject* WidgetAccessible(GtkWidget* widget) {
-    return gtk_widget_get_accessible(widget);
-}
-
 void NameAccessible(wxWindow& window, const wxString& name, int role, const wxString& description) {
     GtkWidget* widget = window.GetHandle();
     AtkObject* accessible = gtk_widget_get_accessible(widget);

@@ -20,9 +20,3 @@ void NameAccessible(wxWindow& window, const wxString& name, int role = 0,
 // widget. The object lives as long as the widget; when the widget is destroyed the object is told so
 // (it becomes defunct) and released.
 void SetOwnAccessible(GtkWidget* widget, std::function<AtkObject*(GtkWidget*)> create);
-
-// The accessible object that the toolkit shows for the widget (ours when SetOwnAccessible gave one).
-AtkObject* WidgetAccessible(GtkWidget* widget);
-
-// Whether an own accessible object of the widget has been made, that is, whether anything asked.
-bool HasOwnAccessible(GtkWidget* widget);

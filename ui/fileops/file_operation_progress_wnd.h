@@ -26,7 +26,6 @@ public:
     wxString FileText() const;
     wxString CountText() const;
     wxString BytesText() const;
-    wxString RemainingText() const;
     wxButton* CancelButton() const { return m_pCancel; }
 
 private:

@@ -2,6 +2,7 @@
 #include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
 #include "core/settings/settings_location.h"
+#include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -147,20 +148,12 @@ template <typename Function> double Seconds(Function&& function) {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quendril-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
         m_config.emplace("XDG_CONFIG_HOME", (m_root + "/config").c_str());
         CloseSettingsStore();
     }
 
     void TearDown() override {
         CloseSettingsStore();
-        std::error_code ignored;
-        chmod(m_root.c_str(), 0700);
-        for (const auto& entry : fs::recursive_directory_iterator(m_root, ignored))
-            chmod(entry.path().c_str(), 0700);
-        fs::remove_all(m_root, ignored);
         m_config.reset();
     }
 
@@ -185,7 +178,8 @@ protected:
         chmod(Folder().c_str(), folderMode);
     }
 
-    std::string m_root;
+    TemporaryFolder m_folder{"quendril-settings"};
+    const std::string m_root = m_folder.Path();
     std::optional<ScopedEnv> m_config;
 };
 

@@ -1,3 +1,4 @@
+#include "tests/support/temporary_folder.h"
 #include "tests/ui/support/program_process.h"
 
 // Google Test's names first: the X11 headers define None and Bool as macros.
@@ -16,24 +17,16 @@ namespace {
 
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quendril-restart-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_folder.Path(); }
     // The store's write-ahead files, which a clean exit folds back into the store.
     bool StoreJournalLeft() const {
-        const std::filesystem::path store = m_path + "/Brenvik/Quendril/settings.sqlite";
+        const std::filesystem::path store = Path() + "/Brenvik/Quendril/settings.sqlite";
         return std::filesystem::exists(store.string() + "-wal") ||
                std::filesystem::exists(store.string() + "-shm");
     }
 
 private:
-    std::string m_path;
+    TemporaryFolder m_folder{"quendril-restart"};
 };
 
 std::string Text(const wxRect& r) {

@@ -1,4 +1,5 @@
 #include "core/shell/program_data.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "ui/shell/folder_compare_app.h"
 
@@ -12,7 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -87,12 +89,16 @@ int main(int argc, char** argv) {
         ::testing::AddGlobalTestEnvironment(new NoWindowManagerDisplay);
         return RUN_ALL_TESTS();
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "quendril-gui-XXXXXX").string();
-    const char* folder = mkdtemp(pattern.data());
-    if (!folder)
+    std::optional<TemporaryFolder> run;
+    try {
+        run.emplace("quendril-gui");
+        run->HoldRun();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+    }
+    setenv("XDG_CONFIG_HOME", run->Path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (run->Path() + "/data").c_str(), 1);
     SetTestLanguage();
     // The help page and the catalogues as the build folder keeps them for build/quendril.
     SetProgramDataFolder(QUENDRIL_TEST_DATA);
@@ -102,9 +108,9 @@ int main(int argc, char** argv) {
         [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
             ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
         });
-    std::error_code ignored;
     if (!wxEntryStart(argc, argv)) {
-        std::filesystem::remove_all(folder, ignored);
+        // The process that starts in this one's place makes a folder of its own.
+        run.reset();
         StartAgainOrGiveUp(arguments);
         return 1;
     }
@@ -121,6 +127,5 @@ int main(int argc, char** argv) {
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
-    std::filesystem::remove_all(folder, ignored);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "core/shell/command_ids.h"
 #include "core/view/view_controls.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "tests/ui/support/modal_answer.h"
 #include "ui/settings/history_combo.h"
@@ -24,17 +25,16 @@ namespace {
 class FolderBrowser : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quendril-browse-XXXXXX").string();
-        m_root = std::filesystem::canonical(mkdtemp(pattern.data()));
+        m_root = std::filesystem::canonical(m_folder.Path());
         std::filesystem::create_directory(m_root / "one");
         std::filesystem::create_directory(m_root / "two");
     }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
 
     wxString Folder(const char* name = nullptr) const {
         return wxString::FromUTF8((name ? m_root / name : m_root).string());
     }
 
+    TemporaryFolder m_folder{"quendril-browse"};
     std::filesystem::path m_root;
 };
 

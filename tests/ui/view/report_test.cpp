@@ -1,5 +1,6 @@
 #include "core/rows/file_row_store.h"
 #include "core/view/report_lines.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/test_tree.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "ui/shell/main_frame.h"
@@ -82,9 +83,8 @@ constexpr int kSvgWidth = 827;
 constexpr int kSvgHeight = kSvgWidth * kPaperHeightMM / kPaperWidthMM;
 
 std::vector<PrintedLine> PrintedLines(ReportPrintout& printout, int page) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("quendril-report-page-" + std::to_string(getpid()) + ".svg"))
-                                 .string();
+    const TemporaryFolder folder("quendril-report");
+    const std::string path = folder.Path() + "/page.svg";
     {
         wxSVGFileDC dc(path, kSvgWidth, kSvgHeight, 100);
         SetUpA4(printout);
@@ -93,9 +93,9 @@ std::vector<PrintedLine> PrintedLines(ReportPrintout& printout, int page) {
         printout.SetDC(nullptr);
     }
     std::ifstream file(path);
+    EXPECT_TRUE(file.is_open()) << path;
     std::stringstream svg;
     svg << file.rdbuf();
-    std::filesystem::remove(path);
     std::map<int, PrintedLine> lines;
     const std::regex text(R"re(<text x="([\d.]+)" y="([\d.]+)" textLength="(\d+)"[^>]*>([^<]*)</text>)re");
     const std::string document = svg.str();
