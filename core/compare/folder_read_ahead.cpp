@@ -231,6 +231,7 @@ void FolderReadAhead::Store(Node& node, Outcome outcome, std::unique_ptr<PairLis
 FolderReadAhead::Node* FolderReadAhead::Child(Node* parent, std::size_t index) {
     const auto lock = m_pool.Lock();
     CheckFailed();
+    // More workers when the listings are seen to wait (WorkerCountRule).
     m_pool.PairAsked();
     return m_tree.Child(parent, index);
 }

@@ -21,13 +21,14 @@ class NameOrder;
 // (same modification and change times); otherwise it lists the folder itself, and the read-ahead below
 // that folder starts again from what the walk found. So the walk's rows are those it would list alone.
 //
-// The walk calls it from one thread, in this order for each pair: Top for the top pair, or Child for
-// sub-folder pair `index` of a pair it has committed; then Await with what it has of the pair's two
-// folders; after Ready, Listing and SubFolders; Commit once it has compared the pair and goes into its
-// sub-folder pairs; Finish once it is done with the pair and everything below it. The pairs (which one a
-// worker lists next, the budget, what goes when there is no room) are a ReadAheadTree, the threads a
-// ReadAheadPool; this class puts the two together under the pool's lock. The destructor stops every worker
-// and waits for it.
+// The walk calls it from one thread. For each pair: Top for the top pair, or Child for sub-folder pair
+// `index` of a pair it has committed (the walk takes the pair over when no worker has it yet); then Await
+// with what it has of the pair's two folders, which answers Ready (then Listing and SubFolders) or
+// ListHere (the walk lists the pair itself, and what was read ahead below it goes); Commit once it has
+// compared the pair and goes into its sub-folder pairs; Finish once it is done with the pair and
+// everything below it. Memory running out in a worker reaches the walk as std::bad_alloc from Child or
+// Await. The pairs, their order and the budget are a ReadAheadTree, the threads a ReadAheadPool; this
+// class puts the two together under the pool's lock. The destructor stops every worker and waits for it.
 class FolderReadAhead : private ReadAheadJob {
 public:
     using Node = ReadAheadNode;
@@ -67,6 +68,7 @@ public:
     // The walk is done with the pair and everything below it.
     void Finish(Node* node);
 
+    // The most folder handles the walk hands over at one time (SpentItems).
     static constexpr std::size_t kHandlesClosedLater = SpentItems::kHandlesClosedLater;
     // Closing a folder handle costs the walk time: a worker closes these. handles is left empty, the
     // ones for which there is no room closed at once.

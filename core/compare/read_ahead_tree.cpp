@@ -6,6 +6,32 @@
 #include <iterator>
 #include <utility>
 
+namespace {
+
+// One side of a sub-folder pair, below its parent's side: mine is its sub-folder there, other the other
+// side's.
+void MakeChildSide(const NodeSide& up, const SubFolder& mine, const SubFolder& other, NodeSide& here) {
+    if (up.kind == SideKind::Absent || up.kind == SideKind::Missing) {
+        here.kind = up.kind;
+        return;
+    }
+    if (up.kind != SideKind::Open) {
+        here.kind = SideKind::Unreachable;
+        return;
+    }
+    // A sub-folder that one side lacks is looked for under the other side's name.
+    const std::string& name = mine.name.empty() ? other.name : mine.name;
+    here.kind = SideKind::Pending;
+    here.link = !mine.name.empty() && mine.link;
+    here.path.reserve(up.path.size() + 1 + name.size());
+    here.path = up.path;
+    if (!here.path.empty())
+        here.path += '/';
+    here.path += name;
+}
+
+} // namespace
+
 ReadAheadTree::ReadAheadTree(SideKind source, SideKind target, std::size_t budgetBytes, SpentItems& spent)
     : m_nBudget(budgetBytes), m_spent(spent), m_pSuperRoot(std::make_unique<ReadAheadNode>()) {
     ReadAheadNode& super = *m_pSuperRoot;
@@ -94,29 +120,8 @@ ReadAheadNode* ReadAheadTree::Materialize(ReadAheadNode* parent) {
     child->index = static_cast<std::uint32_t>(index);
     child->depth = parent->depth + 1;
     const SubFolder* names[2] = {&pair.source, &pair.target};
-    for (int side = 0; side < 2; ++side) {
-        const NodeSide& up = parent->sides[side];
-        NodeSide& here = child->sides[side];
-        if (up.kind == SideKind::Absent || up.kind == SideKind::Missing) {
-            here.kind = up.kind;
-            continue;
-        }
-        if (up.kind != SideKind::Open) {
-            here.kind = SideKind::Unreachable;
-            continue;
-        }
-        // A sub-folder that one side lacks is looked for under the other side's name.
-        const SubFolder& mine = *names[side];
-        const SubFolder& other = *names[1 - side];
-        const std::string& name = mine.name.empty() ? other.name : mine.name;
-        here.kind = SideKind::Pending;
-        here.link = !mine.name.empty() && mine.link;
-        here.path.reserve(up.path.size() + 1 + name.size());
-        here.path = up.path;
-        if (!here.path.empty())
-            here.path += '/';
-        here.path += name;
-    }
+    for (int side = 0; side < 2; ++side)
+        MakeChildSide(parent->sides[side], *names[side], *names[1 - side], child->sides[side]);
     // Grows first, so a failure leaves the parent as it was.
     parent->children.reserve(index + 1);
     ReadAheadNode* made = child.get();
