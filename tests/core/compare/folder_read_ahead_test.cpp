@@ -1,8 +1,9 @@
 // The read-ahead under the walk: the same rows as the walk alone on random trees and under a tight budget,
 // no worker left after a stop or a close, folders changed or gone after they were read ahead, the budget
-// holding on huge folders, and how many workers run. (Every FolderScanTest scan also compares the two;
-// see the fixture.)
+// holding on huge folders, how many workers run, and the folder handles left for them to close. (Every
+// FolderScanTest scan also compares the two; see the fixture.)
 
+#include "core/compare/read_ahead_spent.h"
 #include "core/compare/read_ahead_workers.h"
 #include "tests/support/folder_scan_fixture.h"
 
@@ -241,6 +242,37 @@ TEST(ReadAheadWorkers, MoreStartOnlyWhileSlowListingsKeepTheWalkWaiting) {
             EXPECT_EQ(rule.PairAsked(c.running, c.most), pair == 192 ? c.more : 0) << "pair " << pair;
         }
     }
+}
+
+TEST(ReadAheadSpent, HandlesBeyondTheRoomStayForTheWalkToClose) {
+    constexpr std::size_t kRoom = 2 * SpentItems::kHandlesClosedLater;
+    auto open = [](std::size_t count) {
+        std::vector<UniqueFd> handles;
+        for (std::size_t i = 0; i < count; ++i)
+            handles.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        return handles;
+    };
+    SpentItems spent;
+    std::vector<UniqueFd> handles = open(kRoom + 3);
+    std::vector<int> fds;
+    for (const UniqueFd& handle : handles)
+        fds.push_back(handle.Get());
+    spent.CloseLater(handles);
+    ASSERT_EQ(handles.size(), kRoom + 3);
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        EXPECT_EQ(handles[i].IsOpen(), i >= kRoom) << i;
+    handles.clear();
+    SpentItems::Batch batch = spent.TakeAll();
+    EXPECT_TRUE(spent.Empty());
+    EXPECT_EQ(batch.handles.size(), kRoom);
+    EXPECT_NE(::fcntl(fds.front(), F_GETFD), -1) << "closed before the batch is freed";
+    batch.Free();
+    for (int fd : fds)
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << fd;
+    // The room is kept.
+    std::vector<UniqueFd> more = open(kRoom);
+    spent.CloseLater(more);
+    EXPECT_TRUE(std::none_of(more.begin(), more.end(), [](const UniqueFd& h) { return h.IsOpen(); }));
 }
 
 } // namespace
