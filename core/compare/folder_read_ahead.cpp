@@ -82,7 +82,8 @@ FolderReadAhead::FolderReadAhead(const std::string& sourceTop, const std::string
     try {
         m_pool.Start(workers);
     } catch (...) {
-        m_pool.Stop(); // the workers use the tree, which goes before the pool
+        // No destructor runs for an object whose constructor failed, and the tree goes before the pool.
+        m_pool.Stop();
         throw;
     }
 }
