@@ -2,6 +2,7 @@
 
 #include "core/compare/compare_host.h"
 #include "core/compare/filter_patterns.h"
+#include "core/compare/folder_read_ahead.h"
 #include "core/compare/read_ahead_workers.h"
 #include "core/compare/scan_side.h"
 #include "core/rows/file_row_store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/compare/folder_read_ahead.h"
+#include "core/compare/read_ahead_tuning.h"
 
 #include <cstdint>
 #include <string>

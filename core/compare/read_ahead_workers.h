@@ -26,6 +26,33 @@ std::size_t SpareFileHandles();
 // room for its own chains of open folders.
 int WorkersForHandles(std::size_t spareHandles);
 
+// When a comparison starts more workers: every 64 pairs the walk asks for, after the first 128 (the start
+// is always slow), when the listings spend much of their time off the processor, waiting for the disk or
+// the network, and the walk spent more than a quarter of the time waiting for them or making them itself:
+// then as many as the listings' share of the processor says can help (ReadAheadWorkerCount). On a warm
+// cache more workers would only crowd. One thread at a time: the caller holds the read-ahead's lock.
+class WorkerCountRule {
+public:
+    explicit WorkerCountRule(int cores) : m_nCores(cores) {}
+
+    // The walk asks for one more pair: the workers to start now, beside the running ones, at most
+    // maxWorkers in all.
+    int PairAsked(int running, int maxWorkers);
+    // A listing made, by a worker or by the walk: how long it took and how much of that on the processor.
+    void NoteListing(std::int64_t wallNs, std::int64_t cpuNs);
+    // Time the walk waited for listings, or made them itself.
+    void NoteWalkWait(std::int64_t ns) { m_nWalkWaitNs += ns; }
+
+private:
+    const int m_nCores;
+    std::int64_t m_nWallNs = 0, m_nCpuNs = 0;
+    int m_nMeasured = 0;
+    int m_nPairs = 0;                // pairs the walk asked for
+    std::int64_t m_nWindowStart = 0; // when the last 64 of them began
+    std::int64_t m_nWalkWaitNs = 0;  // the time the walk waited for listings since, or made them itself
+    double m_cpuShare = 1.0;
+};
+
 // A clock's reading in nanoseconds: CLOCK_MONOTONIC for the time a listing takes, CLOCK_THREAD_CPUTIME_ID
 // for the processor time it used.
 std::int64_t ClockNanoseconds(clockid_t clock);

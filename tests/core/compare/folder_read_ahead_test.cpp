@@ -1,7 +1,9 @@
 // The read-ahead under the walk: the same rows as the walk alone on random trees and under a tight budget,
-// no worker left after a stop or a close, folders changed or gone after they were read ahead, and the
-// budget holding on huge folders. (Every FolderScanTest scan also compares the two; see the fixture.)
+// no worker left after a stop or a close, folders changed or gone after they were read ahead, the budget
+// holding on huge folders, how many workers run, and the folder handles left for them to close. (Every
+// FolderScanTest scan also compares the two; see the fixture.)
 
+#include "core/compare/read_ahead_spent.h"
 #include "core/compare/read_ahead_workers.h"
 #include "tests/support/folder_scan_fixture.h"
 
@@ -205,6 +207,72 @@ TEST(ReadAheadWorkers, CountFollowsTheCoresAndTheListingsShareOfTheProcessor) {
             << c.cores << " cores, " << c.cpuShare;
     EXPECT_EQ(WorkersForHandles(100), 0) << "too few handles for the walk and workers";
     EXPECT_EQ(WorkersForHandles(1 << 20), kMaxReadAheadWorkers);
+}
+
+TEST(ReadAheadWorkers, MoreStartOnlyWhileSlowListingsKeepTheWalkWaiting) {
+    // Listings of 100 ns, cpuNs of them on the processor; the walk waits waitNs at pair waitAt. The rule
+    // looks every 64 pairs at the time since its last look, and not before pair 129.
+    struct Case {
+        const char* what;
+        std::int64_t cpuNs;
+        std::int64_t waitNs;
+        int waitAt;
+        int running;
+        int most;
+        int more; // at pair 192
+    };
+    constexpr std::int64_t kLong = 1'000'000'000'000'000;
+    const Case cases[] = {
+        {"slow listings, the walk waits", 10, kLong, 129, 4, kMaxReadAheadWorkers, 2},
+        {"one running", 10, kLong, 129, 1, kMaxReadAheadWorkers, 1},
+        {"one short of the most", 10, kLong, 129, 63, 64, 1},
+        {"at the most", 10, kLong, 129, 8, 8, 0},
+        {"listings on the processor", 100, kLong, 129, 4, kMaxReadAheadWorkers, 0},
+        {"the walk does not wait", 10, 0, 129, 4, kMaxReadAheadWorkers, 0},
+        {"the walk waited only at the start", 10, kLong, 65, 4, kMaxReadAheadWorkers, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkerCountRule rule(15);
+        for (int listing = 0; listing < 64; ++listing)
+            rule.NoteListing(100, c.cpuNs);
+        for (int pair = 1; pair <= 192; ++pair) {
+            if (pair == c.waitAt)
+                rule.NoteWalkWait(c.waitNs);
+            EXPECT_EQ(rule.PairAsked(c.running, c.most), pair == 192 ? c.more : 0) << "pair " << pair;
+        }
+    }
+}
+
+TEST(ReadAheadSpent, HandlesBeyondTheRoomStayForTheWalkToClose) {
+    constexpr std::size_t kRoom = 2 * SpentItems::kHandlesClosedLater;
+    auto open = [](std::size_t count) {
+        std::vector<UniqueFd> handles;
+        for (std::size_t i = 0; i < count; ++i)
+            handles.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        return handles;
+    };
+    SpentItems spent;
+    std::vector<UniqueFd> handles = open(kRoom + 3);
+    std::vector<int> fds;
+    for (const UniqueFd& handle : handles)
+        fds.push_back(handle.Get());
+    spent.CloseLater(handles);
+    ASSERT_EQ(handles.size(), kRoom + 3);
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        EXPECT_EQ(handles[i].IsOpen(), i >= kRoom) << i;
+    handles.clear();
+    SpentItems::Batch batch = spent.TakeAll();
+    EXPECT_TRUE(spent.Empty());
+    EXPECT_EQ(batch.handles.size(), kRoom);
+    EXPECT_NE(::fcntl(fds.front(), F_GETFD), -1) << "closed before the batch is freed";
+    batch.Free();
+    for (int fd : fds)
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << fd;
+    // The room is kept.
+    std::vector<UniqueFd> more = open(kRoom);
+    spent.CloseLater(more);
+    EXPECT_TRUE(std::none_of(more.begin(), more.end(), [](const UniqueFd& h) { return h.IsOpen(); }));
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+// How a comparison reads ahead; the program uses the defaults, tests and the scan tool may change them.
+struct ReadAheadTuning {
+    static constexpr int kAutomatic = -1;
+    // Worker threads; kAutomatic lets the machine and the listings decide (read_ahead_workers.h), 0 has the
+    // walk list every folder itself.
+    int workers = kAutomatic;
+    // Listings held ahead of the walk, finished or being made, beside the one the walk waits for.
+    std::size_t budgetBytes = std::size_t{2} << 20;
+};
+
+// What a comparison's read-ahead did.
+struct ReadAheadStatistics {
+    int workersStarted = 0;
+    std::size_t pairsReadAhead = 0;    // folder pairs whose listings the walk took from the workers
+    std::size_t pairsListedByWalk = 0; // folder pairs the walk listed itself
+    std::size_t peakBytesAhead = 0;    // the most that listings ahead of the walk held at one time
+    std::size_t listingsDropped = 0;   // listings far ahead let go for pairs nearer the walk
+    std::size_t biggestListing = 0;    // the most one folder pair's listing held
+};
