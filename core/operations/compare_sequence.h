@@ -5,8 +5,8 @@
 class FileRowStore;
 
 // What a comparison run needs of the window. The run's three texts (Source, Target, File types) stay with
-// the host, as the boxes hold them: the core hands them on to the histories and the scan without reading
-// them.
+// the host as the boxes hold them; the core never sees them, it only says when the host takes them and
+// when it records and scans them.
 class CompareCommandHost : public ViewRunHost {
 public:
     // Takes the three boxes' current texts as those of the next run.
