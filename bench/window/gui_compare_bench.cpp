@@ -64,13 +64,13 @@ int main(int argc, char** argv) {
     auto* view = wxDynamicCast(frame->GetDocumentManager()->GetCurrentView(), CHeaderView);
     if (!shown)
         frame->Hide();
-    view->m_pRecurseCheck->SetValue(true);
+    view->RecurseCheck()->SetValue(true);
     if (awaitReader)
         AwaitLine();
     auto start = std::chrono::steady_clock::now();
     view->CompareFolders(wxString::FromUTF8(argv[first]), wxString::FromUTF8(argv[first + 1]), "*.*");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f %d\n", seconds, view->m_pFileList->Rows().GetItemCount());
+    std::printf("%.3f %d\n", seconds, view->FileList()->Rows().GetItemCount());
     std::fflush(stdout);
     frame->Close(true);
     wxTheApp->OnExit();

@@ -17,6 +17,7 @@
 #include "ui/view/view_frame.h"
 
 #include "ui/common/user_language.h"
+#include <cstdint>
 #include <gtk/gtk.h>
 #include <optional>
 #include <wx/app.h>
@@ -57,7 +58,7 @@ bool CHeaderView::OnCreate(wxDocument* doc, long flags) {
     frame->SetViewWindow(m_pWindow);
     // The keyboard starts in the first field.
     m_pSourceBox->SetFocus();
-    m_bCanSynchronize = 0;
+    m_runState.m_flags.m_bCanSynchronize = 0;
     return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/operations/command_states.h"
+#include "core/operations/view_run_state.h"
 
-#include <cstdint>
 #include <wx/docview.h>
 
 class CFileListCtrl;
@@ -18,7 +17,8 @@ class HeaderViewWindow;
 
 // The one view of the main window: the Source, Target and File-type boxes with their captions, the two
 // "..." buttons, "Recurse sub-folders", the two status lines and the file list. It holds the flags that
-// enable and disable the comparison commands.
+// enable and disable the comparison commands; its commands' sequences are those of core/operations, run
+// through ViewCommandHost.
 class CHeaderView : public wxView {
 public:
     CHeaderView();
@@ -35,51 +35,38 @@ public:
     // Places every control for the window's client size.
     void LayOutControls();
 
-    CFileListCtrl* m_pFileList = nullptr;
-    wxImageList* m_pStateImages = nullptr;
-    CHistoryCombo* m_pSourceBox = nullptr;
-    CHistoryCombo* m_pTargetBox = nullptr;
-    CHistoryCombo* m_pFileTypesBox = nullptr;
-    std::int32_t m_bCanCompare = 1;
-    std::int32_t m_bCanStop = 0;
-    std::int32_t m_bCanSynchronize = 0;
-    std::int32_t m_bComparing = 0;
-    std::int32_t m_bCanTagAll = 1;
-    std::int32_t m_bCanUntagAll = 1;
-    EllipsisButton* m_pBrowseSourceButton = nullptr;
-    EllipsisButton* m_pBrowseTargetButton = nullptr;
-    wxCheckBox* m_pRecurseCheck = nullptr;
-    wxStaticText* m_pSourceStatus = nullptr;
-    wxStaticText* m_pTargetStatus = nullptr;
-
     HeaderViewWindow* Window() const { return m_pWindow; }
+    CFileListCtrl* FileList() const { return m_pFileList; }
+    CHistoryCombo* SourceBox() const { return m_pSourceBox; }
+    CHistoryCombo* TargetBox() const { return m_pTargetBox; }
+    CHistoryCombo* FileTypesBox() const { return m_pFileTypesBox; }
+    EllipsisButton* BrowseSourceButton() const { return m_pBrowseSourceButton; }
+    EllipsisButton* BrowseTargetButton() const { return m_pBrowseTargetButton; }
+    wxCheckBox* RecurseCheck() const { return m_pRecurseCheck; }
+    wxStaticText* SourceStatus() const { return m_pSourceStatus; }
+    wxStaticText* TargetStatus() const { return m_pTargetStatus; }
 
     // One comparison run of the three texts: the rows, the counters and the command flags are rebuilt.
     void CompareFolders(const wxString& source, const wxString& target, const wxString& filter);
     // True while a comparison or the file operations of a command run.
-    bool IsRunning() const { return m_bRunning; }
-    // The file operations of a command start and end: a close of the window asked for meanwhile waits for
-    // the end, and goes ahead then.
-    void BeginRun() { m_bRunning = true; }
-    void EndRun();
+    bool IsRunning() const { return m_runState.m_running; }
     // The window is going away: a running comparison stops at its next pump point and the window closes
-    // once it has unwound.
-    void StopForClose() { m_bClosing = true; }
+    // once the run has unwound.
+    void StopForClose() { m_runState.m_closing = true; }
+    bool IsClosing() const { return m_runState.m_closing; }
     // The command flags, for the state rules.
-    CommandFlags Flags() const;
+    CommandFlags Flags() const { return m_runState.m_flags; }
+    // Puts the command flags as given, as a test does to see the state rules follow them.
+    void SetFlags(const CommandFlags& flags) { m_runState.m_flags = flags; }
     // The texts of the status bar's three panes, brought up to date.
     void UpdateStatusPanes(wxStatusBar& status);
-
-    bool m_bClosing = false;
 
     // Where Synchronize Folders and Delete Tagged Files send their requests: the main window's runner.
     FileOperationRunner& FileOperations();
 
-    // The copies of one direction and the deletions of one side, as the two commands run them.
-    void CopyTaggedFiles(bool toTarget, bool confirmOverwrites, bool confirmNewFolders);
-    void DeleteTaggedFiles(bool fromSource, bool confirmDeletions);
-
 private:
+    friend class ViewCommandHost;
+
     void CreateControls();
     void OnBrowse(wxCommandEvent& event);
     void BindCommands();
@@ -90,9 +77,21 @@ private:
     void OnFileSave(wxCommandEvent& event);
     void OnSynchronize(wxCommandEvent& event);
     void OnDeleteTagged(wxCommandEvent& event);
-    void EnableInputs(bool enable);
 
-    bool m_bRunning = false;
+    CFileListCtrl* m_pFileList = nullptr;
+    wxImageList* m_pStateImages = nullptr;
+    CHistoryCombo* m_pSourceBox = nullptr;
+    CHistoryCombo* m_pTargetBox = nullptr;
+    CHistoryCombo* m_pFileTypesBox = nullptr;
+    EllipsisButton* m_pBrowseSourceButton = nullptr;
+    EllipsisButton* m_pBrowseTargetButton = nullptr;
+    wxCheckBox* m_pRecurseCheck = nullptr;
+    wxStaticText* m_pSourceStatus = nullptr;
+    wxStaticText* m_pTargetStatus = nullptr;
+    // The command flags (m_bCanCompare, m_bCanStop, m_bCanSynchronize, m_bComparing, m_bCanTagAll,
+    // m_bCanUntagAll), whether a run is on the stack and whether the window is closing: the value that the
+    // commands' sequences and the scan's host work on.
+    ViewRunState m_runState;
 
     HeaderViewWindow* m_pWindow = nullptr;
 

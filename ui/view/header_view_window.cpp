@@ -31,7 +31,7 @@ void HeaderViewWindow::OnPaint(wxPaintEvent&) {
     dc.SetBackground(wxBrush(face));
     dc.Clear();
     // The separator sits just above the file list, whatever height the controls measured.
-    int separatorY = m_view.m_pFileList ? m_view.m_pFileList->GetPosition().y - 3 : layout.separatorY;
+    int separatorY = m_view.FileList() ? m_view.FileList()->GetPosition().y - 3 : layout.separatorY;
     dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT), 1));
     dc.DrawLine(0, separatorY, client.x, separatorY);
     dc.SetFont(m_labelFont);

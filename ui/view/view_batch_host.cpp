@@ -6,14 +6,6 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
-ViewBatchHost::ViewBatchHost(CHeaderView& view) : m_view(view) {
-    m_view.BeginRun();
-}
-
-ViewBatchHost::~ViewBatchHost() {
-    m_view.EndRun();
-}
-
 void ViewBatchHost::ReportAborted() {
     ShowProgramMessage(_("File operation aborted!"), m_view.GetFrame());
 }
@@ -25,5 +17,5 @@ void ViewBatchHost::ReportNoDestination() {
 }
 
 bool ViewBatchHost::IsClosing() {
-    return m_view.m_bClosing;
+    return m_view.IsClosing();
 }

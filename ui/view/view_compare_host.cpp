@@ -12,22 +12,22 @@
 #include <wx/stattext.h>
 
 bool ViewCompareHost::IsComparing() const {
-    return m_view.m_bComparing != 0;
+    return m_view.Flags().m_bComparing != 0;
 }
 bool ViewCompareHost::IsClosing() const {
-    return m_view.m_bClosing;
+    return m_view.IsClosing();
 }
 bool ViewCompareHost::IsRecurseChecked() const {
-    return m_view.m_pRecurseCheck->GetValue();
+    return m_view.RecurseCheck()->GetValue();
 }
 void ViewCompareHost::ShowSourceStatus(std::string_view folder) {
-    m_view.m_pSourceStatus->SetLabel(ShownText(folder));
+    m_view.SourceStatus()->SetLabel(ShownText(folder));
 }
 void ViewCompareHost::ShowTargetStatus(std::string_view folder) {
-    m_view.m_pTargetStatus->SetLabel(ShownText(folder));
+    m_view.TargetStatus()->SetLabel(ShownText(folder));
 }
 FileRowStore& ViewCompareHost::Rows() {
-    return m_view.m_pFileList->Rows();
+    return m_view.FileList()->Rows();
 }
 // The rows of each folder pair appear as the scan goes on, but taking in new rows costs more than listing
 // a small folder, so the list follows at most every 30 ms; the run takes in the last rows when it ends.
@@ -36,7 +36,7 @@ void ViewCompareHost::RepaintRows() {
     if (now - m_lastRepaint < std::chrono::milliseconds(30))
         return;
     m_lastRepaint = now;
-    m_view.m_pFileList->UpdateRows();
+    m_view.FileList()->UpdateRows();
 }
 void ViewCompareHost::PumpMessages() {
     ::PumpMessages();

@@ -1,7 +1,8 @@
-#include "core/rows/file_row_store.h"
 #include "core/operations/batch_run.h"
 #include "core/operations/file_operation_runner.h"
 #include "core/operations/sync_plan.h"
+#include "core/rows/file_row_store.h"
+#include "tests/core/operations/test_rows.h"
 #include "tests/support/test_tree.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +13,6 @@
 #include <vector>
 
 namespace {
-
-// One row: the folder and name on each side (an empty name for a side without the file), its direction
-// and its tag mark.
-struct TestRow {
-    const char* sourceFolder;
-    const char* sourceName;
-    const char* targetFolder;
-    const char* targetName;
-    std::int32_t direction;
-    int tag = TAG_ON;
-    bool folderRow = false;
-};
-
-void Fill(FileRowStore& rows, const std::vector<TestRow>& wanted) {
-    for (const TestRow& test : wanted) {
-        FolderTexts folders = rows.AddFolderTexts(test.sourceFolder, test.targetFolder);
-        CFileItem* item = rows.NewFileItem(folders, test.sourceName, test.targetName, test.direction);
-        item->m_bFolderRow = test.folderRow ? 1 : 0;
-        int row = rows.InsertRow();
-        rows.SetItemData(row, item);
-        rows.SetTagMark(row, test.tag);
-    }
-}
 
 // A batch in one line: its folder in brackets (a copy only), then each item as "source>destination" (a
 // copy) or "source" (a delete); "!" marks a refused copy, "+" a batch that more rows follow.

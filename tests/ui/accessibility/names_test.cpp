@@ -141,15 +141,15 @@ TEST(AccessibleNames, BoxTextsFollowThePickerAndTheHistory) {
         wxTEST_DIALOG(
             {
                 wxCommandEvent click(wxEVT_BUTTON, IDC_BROWSE_SOURCE);
-                click.SetEventObject(MainView().m_pBrowseSourceButton);
-                MainView().m_pBrowseSourceButton->ProcessWindowEvent(click);
+                click.SetEventObject(MainView().BrowseSourceButton());
+                MainView().BrowseSourceButton()->ProcessWindowEvent(click);
             },
             choose);
     }
-    ASSERT_EQ(MainView().m_pSourceBox->GetValue(), picked);
+    ASSERT_EQ(MainView().SourceBox()->GetValue(), picked);
     EXPECT_EQ(Fields(FindLine(reader.Ask("tree"), "text | Source path | "))[4], folders.path("picked"));
 
-    CHistoryCombo& target = *MainView().m_pTargetBox;
+    CHistoryCombo& target = *MainView().TargetBox();
     target.AddToHistory("/older");
     target.AddToHistory("/newer");
     target.SetSelection(target.FindString("/older"));
@@ -161,8 +161,8 @@ TEST(AccessibleNames, AToolbarButtonPressedThroughTheBusGivesItsCommand) {
     TestTree tree;
     tree.file("src/a", 1600000100);
     tree.file("dst/a", 1600000000);
-    MainView().m_pSourceBox->SetValue(wxString::FromUTF8(tree.path("src")));
-    MainView().m_pTargetBox->SetValue(wxString::FromUTF8(tree.path("dst")));
+    MainView().SourceBox()->SetValue(wxString::FromUTF8(tree.path("src")));
+    MainView().TargetBox()->SetValue(wxString::FromUTF8(tree.path("dst")));
     AtspiReader reader;
     ASSERT_TRUE(reader.Ready());
     // Before any comparison Synchronize is disabled, and pressing it opens nothing.

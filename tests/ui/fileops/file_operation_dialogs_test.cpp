@@ -437,7 +437,7 @@ private:
 
 // Gives the keyboard focus to the file list, as a click there would.
 void FocusFileList() {
-    wxWindow* list = MainView().m_pFileList;
+    wxWindow* list = MainView().FileList();
     list->SetFocus();
     RunEventsUntil([&] {
         wxWindow* focus = wxWindow::FindFocus();

@@ -43,15 +43,15 @@ TEST(HistoryBoxes, FirstStartShowsEmptyFoldersAndAllFileTypes) {
     if (!RunsAlone())
         GTEST_SKIP() << "checks the state the program starts in (ctest runs it alone)";
     CHeaderView& view = MainView();
-    EXPECT_EQ(view.m_pSourceBox->GetValue(), "");
-    EXPECT_EQ(view.m_pSourceBox->GetCount(), 0u);
-    EXPECT_EQ(view.m_pTargetBox->GetValue(), "");
-    EXPECT_EQ(view.m_pFileTypesBox->GetValue(), "*.*");
-    EXPECT_EQ(view.m_pFileTypesBox->GetCount(), 0u) << "\"*.*\" is the text only, not an entry";
+    EXPECT_EQ(view.SourceBox()->GetValue(), "");
+    EXPECT_EQ(view.SourceBox()->GetCount(), 0u);
+    EXPECT_EQ(view.TargetBox()->GetValue(), "");
+    EXPECT_EQ(view.FileTypesBox()->GetValue(), "*.*");
+    EXPECT_EQ(view.FileTypesBox()->GetCount(), 0u) << "\"*.*\" is the text only, not an entry";
 }
 
 TEST(HistoryBoxes, LoadingStopsAtTheFirstGapAndShowsTheNewestEntry) {
-    CHistoryCombo& box = *MainView().m_pTargetBox;
+    CHistoryCombo& box = *MainView().TargetBox();
     StoreLines(SettingsKeys::TargetHistory, {{0, "/data/a"}, {1, "/data/b"}, {3, "/data/d"}});
     box.LoadHistory();
     EXPECT_EQ(ListOf(box), (Lines{"/data/a", "/data/b"}));
@@ -59,7 +59,7 @@ TEST(HistoryBoxes, LoadingStopsAtTheFirstGapAndShowsTheNewestEntry) {
 }
 
 TEST(HistoryBoxes, AddingMovesAnExactMatchToTheTopAndSavingWritesTheList) {
-    CHistoryCombo& box = *MainView().m_pSourceBox;
+    CHistoryCombo& box = *MainView().SourceBox();
     StoreLines(SettingsKeys::SourceHistory, {{0, "A"}, {1, "B"}});
     box.LoadHistory();
 
@@ -81,7 +81,7 @@ TEST(HistoryBoxes, ADroppedPathBecomesTheWholeTextOfTheFolderBoxesOnly) {
     std::string longPath = "/tmp";
     while (longPath.size() <= 300)
         longPath += "/a folder with a long name";
-    for (CHistoryCombo* box : {view.m_pSourceBox, view.m_pTargetBox}) {
+    for (CHistoryCombo* box : {view.SourceBox(), view.TargetBox()}) {
         box->AddToHistory("/before");
         const Lines before = ListOf(*box);
         auto* target = dynamic_cast<wxFileDropTarget*>(box->GetDropTarget());
@@ -93,30 +93,30 @@ TEST(HistoryBoxes, ADroppedPathBecomesTheWholeTextOfTheFolderBoxesOnly) {
         EXPECT_EQ(box->GetValue().utf8_string(), longPath) << "the first path, not cut";
         EXPECT_EQ(ListOf(*box), before) << "a drop does not change the history";
     }
-    EXPECT_EQ(view.m_pFileTypesBox->GetDropTarget(), nullptr);
+    EXPECT_EQ(view.FileTypesBox()->GetDropTarget(), nullptr);
 }
 
 TEST(TabKeys, StopAtEveryControlFromTheSourceBoxOn) {
     CHeaderView& view = MainView();
-    for (CHistoryCombo* box : {view.m_pSourceBox, view.m_pTargetBox, view.m_pFileTypesBox})
+    for (CHistoryCombo* box : {view.SourceBox(), view.TargetBox(), view.FileTypesBox()})
         EXPECT_TRUE(box->CanAcceptFocusFromKeyboard());
 
     // Boxes with entries, whose drop-down buttons could take the focus, are passed over as a whole.
-    view.m_pTargetBox->AddToHistory("/target");
-    view.m_pFileTypesBox->AddToHistory("*.txt");
-    view.m_pSourceBox->AddToHistory("/source");
+    view.TargetBox()->AddToHistory("/target");
+    view.FileTypesBox()->AddToHistory("*.txt");
+    view.SourceBox()->AddToHistory("/source");
     // Round the view once with Tab from the Source box, and back with Shift+Tab.
     const std::vector<wxWindow*> forward = {
-        view.m_pSourceBox,          view.m_pTargetBox,    view.m_pFileTypesBox, view.m_pBrowseSourceButton,
-        view.m_pBrowseTargetButton, view.m_pRecurseCheck, view.m_pFileList};
+        view.SourceBox(),          view.TargetBox(),    view.FileTypesBox(), view.BrowseSourceButton(),
+        view.BrowseTargetButton(), view.RecurseCheck(), view.FileList()};
     auto focused = [&] {
         wxWindow* focus = wxWindow::FindFocus();
-        while (focus && focus->GetParent() != view.m_pSourceBox->GetParent())
+        while (focus && focus->GetParent() != view.SourceBox()->GetParent())
             focus = focus->GetParent();
         return focus;
     };
-    view.m_pSourceBox->SetFocus();
-    ASSERT_TRUE(RunEventsUntil([&] { return focused() == view.m_pSourceBox; }));
+    view.SourceBox()->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return focused() == view.SourceBox(); }));
     for (std::size_t i = 1; i <= forward.size(); ++i) {
         PressKey(WXK_TAB);
         EXPECT_EQ(focused(), forward[i % forward.size()]) << "Tab number " << i;

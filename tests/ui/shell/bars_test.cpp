@@ -99,9 +99,9 @@ TEST(Toolbar, ButtonsFollowTheirRulesOrWhetherSomethingAnswersTheirCommand) {
     };
     wxAuiToolBar& toolbar = *MainFrame().m_wndToolBar;
     // The buttons are updated when the program is idle; a changed flag shows there.
-    MainView().m_bCanStop = 1;
+    SetViewFlag(&CommandFlags::m_bCanStop, 1);
     ASSERT_TRUE(RunEventsUntil([&] { return toolbar.GetToolEnabled(ID_STOP_COMPARE); }));
-    MainView().m_bCanStop = 0;
+    SetViewFlag(&CommandFlags::m_bCanStop, 0);
     ASSERT_TRUE(RunEventsUntil([&] { return !toolbar.GetToolEnabled(ID_STOP_COMPARE); }));
     for (const auto& c : cases)
         EXPECT_EQ(toolbar.GetToolEnabled(c.id), c.enabled) << "command " << c.id;

@@ -21,13 +21,13 @@ TEST(Closing, ExitSavesTheBarsThePlacementTheColumnWidthsAndTheHistories) {
     frame.SetSize(placed);
     ASSERT_TRUE(RunEventsUntil([&] { return frame.GetRect() == placed; }));
     SendCommand(ID_VIEW_TOOLBAR);
-    view.m_pFileList->SetColumnWidth(1, 0);
-    view.m_pFileList->SetColumnWidth(4, 222);
-    const std::uint32_t dateWidth = view.m_pFileList->GetColumnWidth(3);
-    view.m_pSourceBox->AddToHistory("/src/a");
-    view.m_pSourceBox->AddToHistory("/src/b");
-    view.m_pTargetBox->AddToHistory("/dst");
-    view.m_pFileTypesBox->AddToHistory("*.c *.h");
+    view.FileList()->SetColumnWidth(1, 0);
+    view.FileList()->SetColumnWidth(4, 222);
+    const std::uint32_t dateWidth = view.FileList()->GetColumnWidth(3);
+    view.SourceBox()->AddToHistory("/src/a");
+    view.SourceBox()->AddToHistory("/src/b");
+    view.TargetBox()->AddToHistory("/dst");
+    view.FileTypesBox()->AddToHistory("*.c *.h");
 
     // Exit closes the window as its close box does.
     SendCommand(ID_APP_EXIT);

@@ -103,15 +103,15 @@ TEST(Help, IndexAndUsingHelpOpenTheHelpPageInTheDefaultBrowser) {
 TEST(Help, EveryControlOfTheViewHasAHelpText) {
     CHeaderView& view = MainView();
     for (wxWindow* control : std::initializer_list<wxWindow*>{
-             view.m_pSourceBox, view.m_pTargetBox, view.m_pFileTypesBox, view.m_pBrowseSourceButton,
-             view.m_pBrowseTargetButton, view.m_pRecurseCheck, view.m_pSourceStatus, view.m_pTargetStatus,
-             view.m_pFileList})
+             view.SourceBox(), view.TargetBox(), view.FileTypesBox(), view.BrowseSourceButton(),
+             view.BrowseTargetButton(), view.RecurseCheck(), view.SourceStatus(), view.TargetStatus(),
+             view.FileList()})
         EXPECT_FALSE(control->GetHelpText().empty()) << control->GetClassInfo()->GetClassName();
 }
 
 TEST(HelpKeys, F1OpensTheHelpPage) {
     RecordingDefaultApp browser("text/html", "%u");
-    MainView().m_pSourceBox->SetFocus();
+    MainView().SourceBox()->SetFocus();
     PressKey(WXK_F1);
     ASSERT_TRUE(RunEventsUntil([&] { return browser.Opened().size() == 1; }, std::chrono::seconds(10)));
     EXPECT_TRUE(IsHelpPage(browser.Opened().front())) << browser.Opened().front();
@@ -119,7 +119,7 @@ TEST(HelpKeys, F1OpensTheHelpPage) {
 
 TEST(HelpKeys, ShiftF1AsksForTheNextClickAndExplainsWhatItHits) {
     CMainFrame& frame = MainFrame();
-    CHistoryCombo& box = *MainView().m_pTargetBox;
+    CHistoryCombo& box = *MainView().TargetBox();
     wxWindow* explained = nullptr;
     auto onHelp = [&](wxHelpEvent& event) { explained = static_cast<wxWindow*>(event.GetEventObject()); };
     box.Bind(wxEVT_HELP, onHelp);

@@ -61,7 +61,7 @@ std::string ClipboardText() {
 
 // The Source box with "hello world" in it, "hello" selected and the keyboard focus.
 CHistoryCombo& PrepareSourceBox() {
-    CHistoryCombo& box = *MainView().m_pSourceBox;
+    CHistoryCombo& box = *MainView().SourceBox();
     box.SetValue("hello world");
     box.SetFocus();
     box.SetSelection(0, 5);
@@ -109,7 +109,7 @@ TEST(Keys, AKeyThatAMenuLabelAlsoNamesGivesItsCommandOnce) {
     // Ctrl+A is in the accelerator table and in the Edit menu's label, as F5 and Ctrl+P are in the File
     // menu's. When neither the focused window nor any handler takes the key, the menu's own binding of it
     // must not fire the command a second time.
-    wxWindow* list = MainView().m_pFileList;
+    wxWindow* list = MainView().FileList();
     list->SetFocus();
     ASSERT_TRUE(RunEventsUntil([&] {
         wxWindow* focus = wxWindow::FindFocus();
@@ -130,11 +130,11 @@ TEST(Keys, ACommandIsDroppedWhenItsRuleDisablesItJustBeforeItRuns) {
     EXPECT_EQ(print.count, 0) << "Print is always disabled";
 
     ViewCommandCount stop(ID_STOP_COMPARE);
-    MainView().m_bCanStop = 0;
+    SetViewFlag(&CommandFlags::m_bCanStop, 0);
     SendCommand(ID_STOP_COMPARE);
     EXPECT_EQ(stop.count, 0);
-    MainView().m_bCanStop = 1;
+    SetViewFlag(&CommandFlags::m_bCanStop, 1);
     SendCommand(ID_STOP_COMPARE);
     EXPECT_EQ(stop.count, 1);
-    MainView().m_bCanStop = 0;
+    SetViewFlag(&CommandFlags::m_bCanStop, 0);
 }

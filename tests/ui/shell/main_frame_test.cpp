@@ -26,9 +26,9 @@ TEST(MainFrame, MenuItemsKeepTheirStatesOrFollowTheirRules) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(MenuItemEnabled(c.id), c.enabled) << "command " << c.id;
-    MainView().m_bCanStop = 1;
+    SetViewFlag(&CommandFlags::m_bCanStop, 1);
     EXPECT_TRUE(MenuItemEnabled(ID_STOP_COMPARE));
-    MainView().m_bCanStop = 0;
+    SetViewFlag(&CommandFlags::m_bCanStop, 0);
 }
 
 // Without a window manager the window is never activated, so the document manager has no current view;

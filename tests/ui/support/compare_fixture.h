@@ -16,7 +16,7 @@
 #include <wx/vscroll.h>
 
 inline CFileListCtrl& FileList() {
-    return *MainView().m_pFileList;
+    return *MainView().FileList();
 }
 
 inline FileRowStore& ListRows() {
@@ -35,10 +35,10 @@ inline void UseDefaultColumnWidths() {
 inline void CompareFolders(const std::string& source, const std::string& target, bool recurse = false,
                            const std::string& filter = "*.*") {
     CHeaderView& view = MainView();
-    view.m_pSourceBox->SetValue(wxString::FromUTF8(source));
-    view.m_pTargetBox->SetValue(wxString::FromUTF8(target));
-    view.m_pFileTypesBox->SetValue(wxString::FromUTF8(filter));
-    view.m_pRecurseCheck->SetValue(recurse);
+    view.SourceBox()->SetValue(wxString::FromUTF8(source));
+    view.TargetBox()->SetValue(wxString::FromUTF8(target));
+    view.FileTypesBox()->SetValue(wxString::FromUTF8(filter));
+    view.RecurseCheck()->SetValue(recurse);
     SendCommand(ID_FILE_NEW);
 }
 

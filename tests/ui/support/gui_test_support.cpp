@@ -21,6 +21,12 @@ CHeaderView& MainView() {
     return *wxDynamicCast(MainFrame().GetDocumentManager()->GetAnyUsableView(), CHeaderView);
 }
 
+void SetViewFlag(std::int32_t CommandFlags::*flag, std::int32_t value) {
+    CommandFlags flags = MainView().Flags();
+    flags.*flag = value;
+    MainView().SetFlags(flags);
+}
+
 bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/operations/command_states.h"
+
 #include <chrono>
 #include <functional>
-#include <wx/toplevel.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 
 class CMainFrame;
 class CHeaderView;
@@ -12,6 +14,8 @@ class CHeaderView;
 // The running program's main window and view, as the test's application made them.
 CMainFrame& MainFrame();
 CHeaderView& MainView();
+// Sets one of the main view's command flags, as its commands would.
+void SetViewFlag(std::int32_t CommandFlags::*flag, std::int32_t value);
 
 // Lets the event loop run until the condition holds or the time is up; true when it held.
 bool RunEventsUntil(const std::function<bool()>& condition,

@@ -47,8 +47,8 @@ void WriteNestedTree(TestTree& tree) {
 // The six fields and buttons that a run disables.
 std::vector<wxWindow*> Inputs() {
     CHeaderView& view = MainView();
-    return {view.m_pSourceBox,    view.m_pTargetBox,          view.m_pFileTypesBox,
-            view.m_pRecurseCheck, view.m_pBrowseSourceButton, view.m_pBrowseTargetButton};
+    return {view.SourceBox(),    view.TargetBox(),          view.FileTypesBox(),
+            view.RecurseCheck(), view.BrowseSourceButton(), view.BrowseTargetButton()};
 }
 
 bool AllInputsEnabled(bool enabled) {
@@ -190,7 +190,7 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
         SendCommand(ID_FILE_NEW);
         if (!ComparisonRuns())
             faults.push_back("Compare Folders ran inside the run");
-        sourceStatus.insert(MainView().m_pSourceStatus->GetLabel().utf8_string());
+        sourceStatus.insert(MainView().SourceStatus()->GetLabel().utf8_string());
     });
     CompareTree(tree, true);
     EXPECT_GE(during.Count(), 3) << "the run dispatched no queued events at its pump points";
@@ -205,8 +205,8 @@ TEST(CompareCommand, CommandsAndInputsFollowTheRun) {
     // The status line names the folder pair whose rows are being listed.
     EXPECT_TRUE(sourceStatus.count(tree.path("src")) && sourceStatus.count(tree.path("src/a")))
         << "the source status line did not follow the pairs";
-    EXPECT_EQ(MainView().m_pSourceStatus->GetLabel(), "");
-    EXPECT_EQ(MainView().m_pTargetStatus->GetLabel(), "");
+    EXPECT_EQ(MainView().SourceStatus()->GetLabel(), "");
+    EXPECT_EQ(MainView().TargetStatus()->GetLabel(), "");
     EXPECT_EQ(ListRows().TaggedToTarget(), 6);
 }
 
@@ -222,7 +222,7 @@ TEST(CompareCommand, StopKeepsThePairInProgressAndListsNoLaterPair) {
             return;
         SendCommand(ID_STOP_COMPARE);
         SendCommand(ID_STOP_COMPARE);
-        stillEnabled = MenuItemEnabled(ID_STOP_COMPARE) && view.m_bComparing == 0;
+        stillEnabled = MenuItemEnabled(ID_STOP_COMPARE) && view.Flags().m_bComparing == 0;
     });
     CompareTree(tree, true);
     ASSERT_GE(stops, 1) << "the run dispatched no queued events at its pump points";
@@ -289,9 +289,9 @@ TEST(CompareCommand, EveryRunRecordsTheThreeTextsInTheirHistories) {
             CHistoryCombo* box;
             std::string_view key;
             const std::string& text;
-        } boxes[] = {{view.m_pSourceBox, SettingsKeys::SourceHistory, run.source},
-                     {view.m_pTargetBox, SettingsKeys::TargetHistory, run.target},
-                     {view.m_pFileTypesBox, SettingsKeys::FileTypesHistory, run.filter}};
+        } boxes[] = {{view.SourceBox(), SettingsKeys::SourceHistory, run.source},
+                     {view.TargetBox(), SettingsKeys::TargetHistory, run.target},
+                     {view.FileTypesBox(), SettingsKeys::FileTypesHistory, run.filter}};
         for (const auto& box : boxes) {
             ASSERT_GT(box.box->GetCount(), 0u);
             EXPECT_EQ(box.box->GetString(0).utf8_string(), box.text);
@@ -316,7 +316,7 @@ void CloseDuringARun(bool force) {
         FileList().SetColumnWidth(4, 222);
         MainFrame().Close(force);
         closeWaited = wxTheApp->GetTopWindow() != nullptr && MainView().IsRunning() &&
-                      MainView().m_pFileList != nullptr && MainFrame().IsShown() == !force;
+                      MainView().FileList() != nullptr && MainFrame().IsShown() == !force;
     });
     CompareFolders(tree.path("src"), tree.path("dst"), true, "g* f*");
     EXPECT_TRUE(closeWaited) << "the window must wait for the run to unwind";

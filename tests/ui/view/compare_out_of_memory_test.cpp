@@ -40,7 +40,7 @@ TEST(CompareOutOfMemory, TheRunEndsWithOneMessageAndTheWindowGoesOn) {
     EXPECT_TRUE(MenuItemEnabled(ID_FILE_NEW));
     EXPECT_FALSE(MenuItemEnabled(ID_STOP_COMPARE));
     EXPECT_TRUE(MenuItemEnabled(ID_SYNCHRONIZE));
-    EXPECT_TRUE(MainView().m_pSourceBox->IsEnabled());
+    EXPECT_TRUE(MainView().SourceBox()->IsEnabled());
 
     CompareTree(tree, true);
     EXPECT_EQ(ListRows().GetItemCount(), 4 + 1 + 3000);

@@ -93,7 +93,7 @@ TEST(ConfirmDialogs, SynchronizeExchangesItsMembersAndLocksTheEmptyDirections) {
          "0 0 5 0"},
     };
     for (const auto& c : cases) {
-        CConfirmSynchronizeDlg dialog(MainView().m_pFileList);
+        CConfirmSynchronizeDlg dialog(MainView().FileList());
         Fill(dialog, c.setup);
         std::string shown;
         wxTEST_DIALOG(EXPECT_EQ(dialog.ShowModal(), c.end),
@@ -120,7 +120,7 @@ TEST(ConfirmDialogs, DeleteExchangesItsMembersWithBothSidesAlwaysOpen) {
         {1, 0, 1, "x-x", "-x-", wxID_CANCEL, "1 0 1"},
     };
     for (const auto& c : cases) {
-        CConfirmDeleteDlg dialog(MainView().m_pFileList);
+        CConfirmDeleteDlg dialog(MainView().FileList());
         dialog.m_strFromSourceText = "0 files to delete from source";
         dialog.m_strFromTargetText = "0 files to delete from target";
         dialog.m_bFromSource = c.fromSource;
@@ -186,7 +186,7 @@ void CheckLayout(wxDialog& dialog, const char* caption,
 TEST(ConfirmDialogs, ShowTheirTextsAndPicturesUncutCentredOnTheMainWindow) {
     const char* const toTarget = "99999 files to copy from source to target";
     const char* const toSource = "99999 files to copy from target to source";
-    CConfirmSynchronizeDlg sync(MainView().m_pFileList);
+    CConfirmSynchronizeDlg sync(MainView().FileList());
     sync.m_strToTargetText = wxString::FromUTF8(toTarget);
     sync.m_strToSourceText = wxString::FromUTF8(toSource);
     wxTEST_DIALOG(sync.ShowModal(), Answer<CConfirmSynchronizeDlg>([&](auto& dialog) {
@@ -200,7 +200,7 @@ TEST(ConfirmDialogs, ShowTheirTextsAndPicturesUncutCentredOnTheMainWindow) {
                   }));
     const char* const fromSource = "99999 files to delete from source";
     const char* const fromTarget = "99999 files to delete from target";
-    CConfirmDeleteDlg remove(MainView().m_pFileList);
+    CConfirmDeleteDlg remove(MainView().FileList());
     remove.m_strFromSourceText = wxString::FromUTF8(fromSource);
     remove.m_strFromTargetText = wxString::FromUTF8(fromTarget);
     wxTEST_DIALOG(remove.ShowModal(), Answer<CConfirmDeleteDlg>([&](auto& dialog) {
@@ -261,7 +261,7 @@ std::vector<int> PressKeys(wxDialog& dialog, std::initializer_list<int> keys, in
 
 TEST(ConfirmDialogsKeys, TabVisitsOkCancelAndTheBoxesEnterIsOkEscapeIsCancel) {
     {
-        CConfirmSynchronizeDlg dialog(MainView().m_pFileList);
+        CConfirmSynchronizeDlg dialog(MainView().FileList());
         Fill(dialog, {1, 1, 0, 0, 0, 0});
         int result = wxID_NONE;
         const std::vector<int> focus =
@@ -271,7 +271,7 @@ TEST(ConfirmDialogsKeys, TabVisitsOkCancelAndTheBoxesEnterIsOkEscapeIsCancel) {
         EXPECT_EQ(result, wxID_CANCEL);
     }
     {
-        CConfirmSynchronizeDlg dialog(MainView().m_pFileList);
+        CConfirmSynchronizeDlg dialog(MainView().FileList());
         Fill(dialog, {0, 0, 1, 1, 0, 0});
         int result = wxID_NONE;
         PressKeys(dialog, {WXK_RETURN}, result);
@@ -279,7 +279,7 @@ TEST(ConfirmDialogsKeys, TabVisitsOkCancelAndTheBoxesEnterIsOkEscapeIsCancel) {
         EXPECT_EQ(Members(dialog), "1 0 1 0");
     }
     for (int key : {WXK_RETURN, WXK_ESCAPE}) {
-        CConfirmDeleteDlg dialog(MainView().m_pFileList);
+        CConfirmDeleteDlg dialog(MainView().FileList());
         dialog.m_bFromTarget = 1;
         int result = wxID_NONE;
         PressKeys(dialog, {key}, result);

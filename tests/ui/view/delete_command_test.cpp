@@ -42,7 +42,7 @@ TEST(DeleteCommand, TheTargetSideOnlyDeletesTheTargetCopiesAndLeavesTheListAsItW
     tree.file("dst/only-there", kOld);
     tree.file("other/x", kOld);
     CompareTree(tree);
-    MainView().m_pSourceBox->SetValue(wxString::FromUTF8(tree.path("other")));
+    MainView().SourceBox()->SetValue(wxString::FromUTF8(tree.path("other")));
     const std::string marks = Marks();
     const FileRowStore& rows = ListRows();
     const std::int32_t toTarget = rows.TaggedToTarget(), toSource = rows.TaggedToSource();

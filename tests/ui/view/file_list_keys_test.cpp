@@ -16,8 +16,8 @@ TEST(FileListKeys, TabReachesTheListAndItsKeysWork) {
     list.m_bSourceSide = 0;
 
     // The check box is the last control before the list in the Tab order.
-    MainView().m_pRecurseCheck->SetFocus();
-    ASSERT_TRUE(RunEventsUntil([] { return wxWindow::FindFocus() == MainView().m_pRecurseCheck; }));
+    MainView().RecurseCheck()->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([] { return wxWindow::FindFocus() == MainView().RecurseCheck(); }));
     PressKey(WXK_TAB);
     EXPECT_EQ(wxWindow::FindFocus(), &list) << "Tab did not bring the focus to the list";
 
@@ -36,5 +36,5 @@ TEST(FileListKeys, TabReachesTheListAndItsKeysWork) {
     wxWindow* focus = wxWindow::FindFocus();
     while (focus && focus->GetParent() != list.GetParent())
         focus = focus->GetParent();
-    EXPECT_EQ(focus, MainView().m_pSourceBox) << "Tab did not leave the list";
+    EXPECT_EQ(focus, MainView().SourceBox()) << "Tab did not leave the list";
 }

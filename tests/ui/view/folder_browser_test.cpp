@@ -43,7 +43,7 @@ using FolderBrowserKeys = FolderBrowser;
 
 void ClickBrowseButton(int id) {
     EllipsisButton* button =
-        id == IDC_BROWSE_SOURCE ? MainView().m_pBrowseSourceButton : MainView().m_pBrowseTargetButton;
+        id == IDC_BROWSE_SOURCE ? MainView().BrowseSourceButton() : MainView().BrowseTargetButton();
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
@@ -56,8 +56,8 @@ struct BrowseButton {
 };
 
 std::vector<BrowseButton> BrowseButtons() {
-    return {{IDC_BROWSE_SOURCE, MainView().m_pSourceBox, "Select Source Path"},
-            {IDC_BROWSE_TARGET, MainView().m_pTargetBox, "Select Target Path"}};
+    return {{IDC_BROWSE_SOURCE, MainView().SourceBox(), "Select Source Path"},
+            {IDC_BROWSE_TARGET, MainView().TargetBox(), "Select Target Path"}};
 }
 
 } // namespace
@@ -93,7 +93,7 @@ TEST_F(FolderBrowser, TheChosenFolderReplacesTheTextAndCancelLeavesIt) {
 }
 
 TEST_F(FolderBrowser, ADoubleClickOnAFolderChoosesItAtOnce) {
-    CHistoryCombo& box = *MainView().m_pSourceBox;
+    CHistoryCombo& box = *MainView().SourceBox();
     box.SetValue(Folder());
     wxTEST_DIALOG(ClickBrowseButton(IDC_BROWSE_SOURCE),
                   Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
@@ -110,7 +110,7 @@ TEST_F(FolderBrowser, ADoubleClickOnAFolderChoosesItAtOnce) {
 }
 
 TEST_F(FolderBrowser, AnEmptyOrMissingFolderOpensOnTheHomeFolder) {
-    CHistoryCombo& box = *MainView().m_pTargetBox;
+    CHistoryCombo& box = *MainView().TargetBox();
     for (const wxString& text : {wxString(), Folder("missing")}) {
         box.SetValue(text);
         wxTEST_DIALOG(ClickBrowseButton(IDC_BROWSE_TARGET),
@@ -124,15 +124,15 @@ TEST_F(FolderBrowser, AnEmptyOrMissingFolderOpensOnTheHomeFolder) {
 
 TEST_F(FolderBrowser, CtrlOShowsABrowserTitledTitleWhoseChoiceChangesNothing) {
     CHeaderView& view = MainView();
-    view.m_pSourceBox->SetValue("/source");
-    view.m_pTargetBox->SetValue("/target");
+    view.SourceBox()->SetValue("/source");
+    view.TargetBox()->SetValue("/target");
     wxTEST_DIALOG(SendCommand(ID_FILE_OPEN), Answer<CBrowseFolderWnd>([&](CBrowseFolderWnd& dialog) {
                       EXPECT_EQ(dialog.GetTitle(), "Title");
                       dialog.Tree()->SetPath(Folder("one"));
                       return wxID_OK;
                   }));
-    EXPECT_EQ(view.m_pSourceBox->GetValue(), "/source");
-    EXPECT_EQ(view.m_pTargetBox->GetValue(), "/target");
+    EXPECT_EQ(view.SourceBox()->GetValue(), "/source");
+    EXPECT_EQ(view.TargetBox()->GetValue(), "/target");
 }
 
 namespace {

@@ -138,7 +138,7 @@ template <class Window> Window* Shown() {
 // The view's control that holds the keyboard focus (a box's field counts as its box).
 wxWindow* FocusedControl() {
     wxWindow* focus = wxWindow::FindFocus();
-    while (focus && focus->GetParent() && focus->GetParent() != MainView().m_pSourceBox->GetParent())
+    while (focus && focus->GetParent() && focus->GetParent() != MainView().SourceBox()->GetParent())
         focus = focus->GetParent();
     return focus;
 }
@@ -171,28 +171,28 @@ TEST(KeyboardWalkKeys, TheWholeJobWithKeysAlone) {
     CHeaderView& view = MainView();
     CFileListCtrl& list = FileList();
     if (!RunsAlone())
-        view.m_pSourceBox->SetFocus();
-    view.m_pSourceBox->SetValue("");
-    view.m_pTargetBox->SetValue("");
-    view.m_pRecurseCheck->SetValue(false);
+        view.SourceBox()->SetFocus();
+    view.SourceBox()->SetValue("");
+    view.TargetBox()->SetValue("");
+    view.RecurseCheck()->SetValue(false);
     list.m_nCurrentRow = -1;
     RunEventsFor(std::chrono::milliseconds(200));
     const std::string source = tree.path("src"), target = tree.path("dst");
     auto row = [](const char* name) { return FindRow(name, name[0] == 'g' ? "" : name); };
 
     KeyWalk walk(std::vector<Step>{
-        {"the keyboard in the Source box", [&] { return FocusedControl() == view.m_pSourceBox; },
+        {"the keyboard in the Source box", [&] { return FocusedControl() == view.SourceBox(); },
          Typed(source)},
-        {"the source typed", [&] { return view.m_pSourceBox->GetValue() == source; }, Keys({WXK_TAB})},
-        {"the Target box", [&] { return FocusedControl() == view.m_pTargetBox; }, Typed(target)},
-        {"the target typed", [&] { return view.m_pTargetBox->GetValue() == target; }, Keys({WXK_TAB})},
-        {"the File-type box", [&] { return FocusedControl() == view.m_pFileTypesBox; },
+        {"the source typed", [&] { return view.SourceBox()->GetValue() == source; }, Keys({WXK_TAB})},
+        {"the Target box", [&] { return FocusedControl() == view.TargetBox(); }, Typed(target)},
+        {"the target typed", [&] { return view.TargetBox()->GetValue() == target; }, Keys({WXK_TAB})},
+        {"the File-type box", [&] { return FocusedControl() == view.FileTypesBox(); },
          Keys({WXK_HOME, WXK_END}, wxMOD_SHIFT)},
         {"the filter selected", [] { return true; }, Typed("*.txt")},
-        {"the filter typed", [&] { return view.m_pFileTypesBox->GetValue() == "*.txt"; },
+        {"the filter typed", [&] { return view.FileTypesBox()->GetValue() == "*.txt"; },
          Keys({WXK_TAB, WXK_TAB, WXK_TAB})},
-        {"the check box", [&] { return FocusedControl() == view.m_pRecurseCheck; }, Keys({WXK_SPACE})},
-        {"Recurse ticked", [&] { return view.m_pRecurseCheck->GetValue(); }, Keys({WXK_F5})},
+        {"the check box", [&] { return FocusedControl() == view.RecurseCheck(); }, Keys({WXK_SPACE})},
+        {"Recurse ticked", [&] { return view.RecurseCheck()->GetValue(); }, Keys({WXK_F5})},
         {"the comparison", [&] { return Idle() && ListRows().GetItemCount() == 5; }, Keys({WXK_TAB})},
         {"the list", [&] { return FocusedControl() == &list; }, Keys({WXK_HOME})},
         {"the first row", [&] { return list.m_nCurrentRow == 0; }, Keys({WXK_DOWN})},
@@ -237,11 +237,11 @@ TEST(KeyboardWalkKeys, TheWholeJobWithKeysAlone) {
         {"the report closed", [] { return Idle(); }, {}},
     });
     EXPECT_EQ(walk.Run(), "") << "the walk stopped waiting for that; Source box: "
-                              << view.m_pSourceBox->GetValue()
-                              << ", Target box: " << view.m_pTargetBox->GetValue()
-                              << ", File-type box: " << view.m_pFileTypesBox->GetValue();
-    EXPECT_EQ(view.m_pFileTypesBox->GetValue(), "*.txt");
-    EXPECT_TRUE(view.m_pRecurseCheck->GetValue());
+                              << view.SourceBox()->GetValue()
+                              << ", Target box: " << view.TargetBox()->GetValue()
+                              << ", File-type box: " << view.FileTypesBox()->GetValue();
+    EXPECT_EQ(view.FileTypesBox()->GetValue(), "*.txt");
+    EXPECT_TRUE(view.RecurseCheck()->GetValue());
     EXPECT_EQ(std::filesystem::last_write_time(tree.path("dst/copy.txt")),
               std::filesystem::last_write_time(tree.path("src/copy.txt")))
         << "the newer copy was synchronised";

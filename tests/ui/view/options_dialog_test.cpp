@@ -72,7 +72,7 @@ void SetControls(COptionsDlg& dialog, const std::string& text) {
 }
 
 void RunOptions() {
-    RunOptionsCommand(MainView().Window(), *MainView().m_pFileList);
+    RunOptionsCommand(MainView().Window(), *MainView().FileList());
 }
 
 } // namespace
@@ -113,7 +113,7 @@ TEST(OptionsDialog, OkStoresTheControlsCancelStoresNothingAndTheListTakesTheIcon
         {"a stored filter of 5, OK without a choice", 0, 0, 5, 1, "---", wxID_OK, "0 0 4294967295", 0},
         {"a stored filter of 5, then All", 0, 0, 5, 0, "--0", wxID_OK, "0 0 0", 0},
     };
-    CFileListCtrl& list = *MainView().m_pFileList;
+    CFileListCtrl& list = *MainView().FileList();
     for (const auto& c : cases) {
         StoreOptions(c.suppressIcons, c.longDates, c.filter);
         list.m_bSuppressIcons = c.listBefore;
@@ -135,12 +135,12 @@ TEST(OptionsDialog, TheFilterShowsInTheStatusBarAtOnceAndInTheRowsAtTheNextCompa
     tree.file("dst/both", 1600000000);
     tree.file("src/only", 1600000000);
     CHeaderView& view = MainView();
-    view.m_pSourceBox->SetValue(wxString::FromUTF8(tree.path("src")));
-    view.m_pTargetBox->SetValue(wxString::FromUTF8(tree.path("dst")));
-    view.m_pFileTypesBox->SetValue("*.*");
-    view.m_pRecurseCheck->SetValue(false);
+    view.SourceBox()->SetValue(wxString::FromUTF8(tree.path("src")));
+    view.TargetBox()->SetValue(wxString::FromUTF8(tree.path("dst")));
+    view.FileTypesBox()->SetValue("*.*");
+    view.RecurseCheck()->SetValue(false);
     SendCommand(ID_FILE_NEW);
-    const FileRowStore& rows = view.m_pFileList->Rows();
+    const FileRowStore& rows = view.FileList()->Rows();
     ASSERT_EQ(rows.GetItemCount(), 2);
 
     wxTEST_DIALOG(RunOptions(), Answer<COptionsDlg>([&](COptionsDlg& dialog) {
@@ -273,7 +273,7 @@ TEST(OptionsKeys, TabVisitsOkCancelTheBoxesAndTheFilterGroup) {
 }
 
 TEST(OptionsKeys, SpaceTicksArrowsChooseEnterIsOkAndEscapeIsCancel) {
-    CFileListCtrl& list = *MainView().m_pFileList;
+    CFileListCtrl& list = *MainView().FileList();
     const struct {
         const char* what;
         std::vector<int> keys;

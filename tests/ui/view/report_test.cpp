@@ -331,5 +331,5 @@ TEST(ReportPreview, IsAvailableAfterAFinishedComparisonAndNotDuringOne) {
     ASSERT_TRUE(askedDuringRun) << "the question was asked at a pump point of the run";
     EXPECT_FALSE(availableDuringRun);
     EXPECT_TRUE(CanShowReportPreview(view));
-    EXPECT_EQ(view.m_pFileList->Rows().GetItemCount(), 6);
+    EXPECT_EQ(view.FileList()->Rows().GetItemCount(), 6);
 }

@@ -50,7 +50,7 @@ TEST(SynchronizeCommand, FirstRunOkStoresFourZerosCopiesNothingAndComparesWithTh
     RecordingFileOperations runner;
 
     // Cancel: nothing stored, copied or compared.
-    MainView().m_pSourceBox->SetValue(wxString::FromUTF8(tree.path("other")));
+    MainView().SourceBox()->SetValue(wxString::FromUTF8(tree.path("other")));
     std::string shown;
     wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), Leave("xxxx", wxID_CANCEL, &shown));
     EXPECT_EQ(shown, "-_--");
@@ -128,7 +128,7 @@ TEST(SynchronizeCommand, AnAbortedRequestIsReportedOnceAndTheRestStillRun) {
     for (const char* path : {"src/1", "src/a/2", "src/b/3", "other/4"})
         tree.file(path, kOld);
     CompareTree(tree, true);
-    MainView().m_pSourceBox->SetValue(wxString::FromUTF8(tree.path("other")));
+    MainView().SourceBox()->SetValue(wxString::FromUTF8(tree.path("other")));
     RecordingFileOperations runner({2});
     std::vector<std::string> messages;
     wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), Leave("x---", wxID_OK), MessageSeen(messages));
@@ -154,11 +154,11 @@ TEST(SynchronizeCommand, ACopyWithoutDestinationFolderIsRefusedWithAMessage) {
 
 TEST(SynchronizeCommand, DeleteTaggedFilesIsEnabledExactlyWhenSynchronizeIs) {
     CHeaderView& view = MainView();
-    const std::int32_t before = view.m_bCanSynchronize;
+    const std::int32_t before = view.Flags().m_bCanSynchronize;
     for (std::int32_t can : {0, 1}) {
-        view.m_bCanSynchronize = can;
+        SetViewFlag(&CommandFlags::m_bCanSynchronize, can);
         EXPECT_EQ(MenuItemEnabled(ID_SYNCHRONIZE), can == 1);
         EXPECT_EQ(MenuItemEnabled(ID_DELETE_TAGGED), can == 1);
     }
-    view.m_bCanSynchronize = before;
+    SetViewFlag(&CommandFlags::m_bCanSynchronize, before);
 }

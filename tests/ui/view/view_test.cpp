@@ -19,7 +19,7 @@ namespace {
 std::vector<int> ColumnWidths() {
     std::vector<int> widths;
     for (int column = 0; column < kColumnCount; ++column)
-        widths.push_back(MainView().m_pFileList->GetColumnWidth(column));
+        widths.push_back(MainView().FileList()->GetColumnWidth(column));
     return widths;
 }
 
@@ -41,11 +41,11 @@ struct NamedControl {
 
 std::vector<NamedControl> ViewControls() {
     CHeaderView& view = MainView();
-    return {{"Source box", view.m_pSourceBox},        {"Source button", view.m_pBrowseSourceButton},
-            {"Target box", view.m_pTargetBox},        {"Target button", view.m_pBrowseTargetButton},
-            {"File types box", view.m_pFileTypesBox}, {"Recurse check box", view.m_pRecurseCheck},
-            {"Source status", view.m_pSourceStatus},  {"Target status", view.m_pTargetStatus},
-            {"file list", view.m_pFileList}};
+    return {{"Source box", view.SourceBox()},        {"Source button", view.BrowseSourceButton()},
+            {"Target box", view.TargetBox()},        {"Target button", view.BrowseTargetButton()},
+            {"File types box", view.FileTypesBox()}, {"Recurse check box", view.RecurseCheck()},
+            {"Source status", view.SourceStatus()},  {"Target status", view.TargetStatus()},
+            {"file list", view.FileList()}};
 }
 
 const SettingsBeforeStart kStoredView("View.StartReadsColumnWidthsHistoriesAndRecurse", [] {
@@ -70,11 +70,11 @@ TEST(View, FirstStartHasDefaultColumnWidthsAndRecurseClear) {
     if (!RunsAlone())
         GTEST_SKIP() << "checks the state the program starts in (ctest runs it alone)";
     // The date columns as wide as the locale's dates need, and never narrower than their default.
-    const int date = FirstDateColumnWidth(*MainView().m_pFileList);
+    const int date = FirstDateColumnWidth(*MainView().FileList());
     EXPECT_GE(date, 120);
     EXPECT_EQ(ColumnWidths(), (std::vector<int>{150, date, 20, date, 150}));
-    EXPECT_FALSE(MainView().m_pRecurseCheck->GetValue());
-    EXPECT_EQ(MainView().m_bCanSynchronize, 0);
+    EXPECT_FALSE(MainView().RecurseCheck()->GetValue());
+    EXPECT_EQ(MainView().Flags().m_bCanSynchronize, 0);
 }
 
 TEST(View, StartReadsColumnWidthsHistoriesAndRecurse) {
@@ -83,12 +83,12 @@ TEST(View, StartReadsColumnWidthsHistoriesAndRecurse) {
     CHeaderView& view = MainView();
     // A stored width is used as it is, even where a date needs more.
     EXPECT_EQ(ColumnWidths(),
-              (std::vector<int>{150, 77, 20, FirstDateColumnWidth(*MainView().m_pFileList), 300}));
-    EXPECT_EQ(view.m_pSourceBox->GetValue(), "/srv/new");
-    EXPECT_EQ(view.m_pSourceBox->GetCount(), 2u);
-    EXPECT_EQ(view.m_pTargetBox->GetValue(), "");
-    EXPECT_EQ(view.m_pFileTypesBox->GetValue(), "*.txt *.doc");
-    EXPECT_TRUE(view.m_pRecurseCheck->GetValue());
+              (std::vector<int>{150, 77, 20, FirstDateColumnWidth(*MainView().FileList()), 300}));
+    EXPECT_EQ(view.SourceBox()->GetValue(), "/srv/new");
+    EXPECT_EQ(view.SourceBox()->GetCount(), 2u);
+    EXPECT_EQ(view.TargetBox()->GetValue(), "");
+    EXPECT_EQ(view.FileTypesBox()->GetValue(), "*.txt *.doc");
+    EXPECT_TRUE(view.RecurseCheck()->GetValue());
 }
 
 TEST(ViewLayout, ControlsSitInFifthsOfTheWidth) {
@@ -135,7 +135,7 @@ TEST(ViewLayout, NothingOverlapsOrIsCut) {
                     << controls[i].name << " overlaps " << controls[j].name << " at " << size.x;
         }
         // The check box's label fits in its fifth.
-        EXPECT_GE(MainView().m_pRecurseCheck->GetSize().x, MainView().m_pRecurseCheck->GetBestSize().x);
+        EXPECT_GE(MainView().RecurseCheck()->GetSize().x, MainView().RecurseCheck()->GetBestSize().x);
     }
 }
 

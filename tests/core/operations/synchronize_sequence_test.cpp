@@ -1,0 +1,128 @@
+#include "core/operations/synchronize_sequence.h"
+#include "tests/core/operations/command_test_host.h"
+#include "tests/support/fresh_settings_store.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The comparison after the copies, of the texts the boxes hold then; the scan lists nothing.
+Log CompareAgain(const std::string& texts) {
+    return Joined({{"take " + texts},
+                   RunStart(texts),
+                   {"status lines", "show rows counters 0 0 0 0", "inputs on", "not busy"}});
+}
+
+std::string StoredChoices() {
+    const SynchronizeChoices stored = ReadSynchronizeChoices();
+    return RecordingCommandHost::Digits(
+        {stored.m_bConfirmOverwrites, stored.m_bToTarget, stored.m_bToSource, stored.m_bConfirmNewFolders});
+}
+
+} // namespace
+
+TEST(SynchronizeSequence, TheDialogTheDirectionsAndTheComparisonAfterThemFollowInOrder) {
+    FreshSettingsStore fresh;
+    // The user edits the Source box while the first request runs.
+    const std::string edited = "/edited|/t|*.*";
+    const Log asked = {"synchronize 2>1< stored 1011"};
+    const struct {
+        const char* what;
+        const std::vector<TestRow>& rows;
+        std::optional<SynchronizeChoices> answer; // overwrites, to target, to source, new folders
+        std::size_t cancelAt;
+        std::size_t closeAt;
+        Log log;
+        const char* after;
+    } cases[] = {
+        {"Cancel: nothing stored, copied or compared", kTaggedBothWays, std::nullopt, 0, 0, asked,
+         "flags 1010"},
+        {"both ways, source to target first, then a comparison of the boxes' texts as they are now",
+         kTaggedBothWays, SynchronizeChoices{0, 1, 1, 0}, 0, 0,
+         Joined({asked,
+                 {"begin copy 3 files", "copy 0x250 /s/1 running", "copy 0x250 /s/a/3 running",
+                  "copy 0x250 /t/2 running", "end"},
+                 CompareAgain(edited)}),
+         "flags 1011"},
+        {"only target to source ticked, with both questions", kTaggedBothWays, SynchronizeChoices{1, 0, 1, 1},
+         0, 0, Joined({asked, {"begin copy 1 files", "copy 0x40 /t/2 running", "end"}, CompareAgain(edited)}),
+         "flags 1011"},
+        {"a ticked direction without tagged files does not run", kTaggedToTargetOnly,
+         SynchronizeChoices{1, 1, 1, 1}, 0, 0,
+         Joined({{"synchronize 2>0< stored 1011", "begin copy 2 files", "copy 0x40 /s/1 running",
+                  "copy 0x40 /s/a/3 running", "end"},
+                 CompareAgain(edited)}),
+         "flags 1011"},
+        {"nothing ticked: no copy, and the comparison still runs", kTaggedBothWays,
+         SynchronizeChoices{0, 0, 0, 0}, 0, 0,
+         Joined({asked, {"begin copy 0 files", "end"}, CompareAgain("/s|/t|*.*")}), "flags 1011"},
+        {"cancelled as the first direction ends: the second does not start, the comparison runs",
+         kTaggedBothWays, SynchronizeChoices{0, 1, 1, 0}, 2, 0,
+         Joined({asked,
+                 {"begin copy 3 files", "copy 0x250 /s/1 running", "copy 0x250 /s/a/3 running", "end"},
+                 CompareAgain(edited)}),
+         "flags 1011"},
+        {"cancelled during the first direction: its rest is reported as one abort", kTaggedBothWays,
+         SynchronizeChoices{0, 1, 1, 0}, 1, 0,
+         Joined({asked,
+                 {"begin copy 3 files", "copy 0x250 /s/1 running", "aborted", "end"},
+                 CompareAgain(edited)}),
+         "flags 1011"},
+        {"the window closed during the first direction: it closes at the direction's end, nothing follows",
+         kTaggedBothWays, SynchronizeChoices{0, 1, 1, 0}, 0, 1,
+         Joined({asked, {"begin copy 3 files", "copy 0x250 /s/1 running", "close", "end"}}),
+         "flags 1010 closing"},
+        {"the window closed during the second direction: no comparison follows", kTaggedBothWays,
+         SynchronizeChoices{0, 1, 1, 0}, 0, 3,
+         Joined({asked,
+                 {"begin copy 3 files", "copy 0x250 /s/1 running", "copy 0x250 /s/a/3 running",
+                  "copy 0x250 /t/2 running", "close", "end"}}),
+         "flags 1010 closing"},
+    };
+    for (const auto& c : cases) {
+        WriteSynchronizeChoices({1, 0, 1, 1});
+        Log log;
+        BusyCursorLog busy(log);
+        ViewRunState state;
+        state.m_flags = {1, 0, 1, 0, 1, 1};
+        FileRowStore rows;
+        Fill(rows, c.rows);
+        RecordingCommandHost host(state, rows, log);
+        host.synchronizeAnswer = c.answer;
+        RecordingCommandRunner runner(state, log);
+        runner.cancelAt = c.cancelAt;
+        runner.afterRequest = [&](std::size_t request) {
+            if (request == 1)
+                host.boxTexts = edited;
+            if (request == c.closeAt)
+                state.m_closing = true;
+        };
+        RunSynchronize(state, rows, runner, host);
+        EXPECT_EQ(log, c.log) << c.what;
+        EXPECT_EQ(Describe(state), c.after) << c.what;
+        const SynchronizeChoices& stored = c.answer ? *c.answer : SynchronizeChoices{1, 0, 1, 1};
+        EXPECT_EQ(StoredChoices(),
+                  RecordingCommandHost::Digits({stored.m_bConfirmOverwrites, stored.m_bToTarget,
+                                                stored.m_bToSource, stored.m_bConfirmNewFolders}))
+            << c.what;
+    }
+}
+
+TEST(SynchronizeSequence, NeitherFileCommandDoesAnythingWhileARunIsOnTheStack) {
+    for (bool synchronize : {true, false}) {
+        Log log;
+        ViewRunState state;
+        state.m_running = true;
+        FileRowStore rows;
+        Fill(rows, kTaggedBothWays);
+        RecordingCommandHost host(state, rows, log);
+        host.synchronizeAnswer = SynchronizeChoices{1, 1, 1, 1};
+        host.deleteAnswer = DeletionChoices{1, 1, 1};
+        RecordingCommandRunner runner(state, log);
+        if (synchronize)
+            RunSynchronize(state, rows, runner, host);
+        else
+            RunDeleteTagged(state, rows, runner, host);
+        EXPECT_TRUE(log.empty()) << (synchronize ? "synchronize" : "delete");
+    }
+}

@@ -1,0 +1,95 @@
+#include "ui/view/view_command_host.h"
+
+#include "core/compare/folder_scan.h"
+#include "core/settings/settings_layout.h"
+#include "ui/resources/icons.h"
+#include "ui/settings/history_combo.h"
+#include "ui/view/ellipsis_button.h"
+#include "ui/view/file_list_ctrl.h"
+#include "ui/view/header_view.h"
+#include "ui/view/header_view_window.h"
+#include "ui/view/view_compare_host.h"
+
+#include <initializer_list>
+#include <wx/checkbox.h>
+#include <wx/imaglist.h>
+#include <wx/stattext.h>
+
+namespace {
+
+// A typed folder or filter as the file system takes it.
+std::string FileSystemText(const wxString& text) {
+    const wxCharBuffer bytes = text.fn_str();
+    return bytes ? std::string(bytes.data()) : std::string();
+}
+
+} // namespace
+
+ViewCommandHost::ViewCommandHost(CHeaderView& view) : m_view(view), m_batches(view) {}
+
+ViewCommandHost::ViewCommandHost(CHeaderView& view, const wxString& source, const wxString& target,
+                                 const wxString& filter)
+    : m_view(view), m_source(source), m_target(target), m_filter(filter), m_batches(view) {}
+
+void ViewCommandHost::TakeBoxTexts() {
+    m_source = m_view.SourceBox()->GetValue();
+    m_target = m_view.TargetBox()->GetValue();
+    m_filter = m_view.FileTypesBox()->GetValue();
+}
+
+void ViewCommandHost::EnableInputs(bool enable) {
+    // Disabling the inputs takes the keyboard focus from them; it comes back when the run ends.
+    if (!enable)
+        m_focus = wxWindow::FindFocus();
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             m_view.SourceBox(), m_view.TargetBox(), m_view.FileTypesBox(), m_view.RecurseCheck(),
+             m_view.BrowseSourceButton(), m_view.BrowseTargetButton()})
+        control->Enable(enable);
+    if (enable && m_focus && m_focus->IsEnabled())
+        m_focus->SetFocus();
+}
+
+void ViewCommandHost::RepaintView() {
+    m_view.Window()->Update();
+}
+
+void ViewCommandHost::RecordHistories() {
+    for (auto [box, text] :
+         {std::pair{m_view.SourceBox(), &m_source}, std::pair{m_view.TargetBox(), &m_target},
+          std::pair{m_view.FileTypesBox(), &m_filter}}) {
+        box->AddToHistory(*text);
+        box->SaveHistory();
+    }
+}
+
+void ViewCommandHost::ClearList() {
+    CFileListCtrl& list = *m_view.FileList();
+    list.DeleteAllFileItems();
+    list.m_bSuppressIcons = ReadSetting(OptionsSettings::SuppressIcons);
+
+    list.SetStateImageList(nullptr);
+    delete m_view.m_pStateImages;
+    m_view.m_pStateImages = new wxImageList(16, 16, true, 10);
+    for (const char* picture : {"tag-off", "tag-on", "tag-cross"})
+        m_view.m_pStateImages->Add(LoadPicture(picture).GetBitmap(wxSize(16, 16)));
+    list.SetStateImageList(m_view.m_pStateImages);
+}
+
+void ViewCommandHost::ClearStatusLines() {
+    m_view.SourceStatus()->SetLabel(wxEmptyString);
+    m_view.TargetStatus()->SetLabel(wxEmptyString);
+}
+
+void ViewCommandHost::ScanFolders() {
+    ViewCompareHost host(m_view);
+    CompareFolderPair(host, FileSystemText(m_source), FileSystemText(m_target), FileSystemText(m_filter));
+}
+
+void ViewCommandHost::ShowRows() {
+    m_view.FileList()->UpdateRows();
+}
+
+void ViewCommandHost::CloseWindow() {
+    if (wxWindow* frame = m_view.GetFrame())
+        frame->CallAfter([frame] { frame->Close(); });
+}
