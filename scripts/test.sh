@@ -23,19 +23,32 @@ done
 pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 
-# Starts an Xvfb on the first free display from $1 on and prints the display's name.
+# The process number in the lock file of display $1.
+lock_holder() {
+    tr -d ' ' <"/tmp/.X$1-lock" 2>/dev/null || true
+}
+
+# Starts an Xvfb on the first free display from $1 on and sets display to its name.
 start_xvfb() {
-    local n
+    local n pid
     for n in $(seq "$1" 160); do
         if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
             # -noreset: without it the server resets whenever its last client leaves, and a test process
             # that connects during the reset cannot start its toolkit.
             Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-            pids+=($!)
+            pid=$!
+            # Another test run may take the display at the same time: the server whose number the lock file
+            # holds has it, and the other one ends.
             for _ in $(seq 50); do
-                [ -e "/tmp/.X11-unix/X$n" ] && break
+                [ -e "/tmp/.X11-unix/X$n" ] && [ "$(lock_holder "$n")" = "$pid" ] && break
+                kill -0 "$pid" 2>/dev/null || break
                 sleep 0.1
             done
+            if [ "$(lock_holder "$n")" != "$pid" ]; then
+                kill "$pid" 2>/dev/null || true
+                continue
+            fi
+            pids+=("$pid")
             [ -e "/tmp/.X11-unix/X$n" ] || { echo "Xvfb :$n did not start" >&2; exit 1; }
             display=":$n"
             return
