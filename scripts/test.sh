@@ -103,7 +103,7 @@ if [ "$status" -ne 0 ] && [ -f "$failed_log" ]; then
 fi
 
 # The sanitizer runs: a sanitizer stops a test at its first report, which the test's output shows (see
-# scripts/with-sanitizer-reports.sh). No test is run again here.
+# scripts/with-sanitizer-reports.sh). No test is run again here, and none may take more than five minutes.
 sanitizer_results=()
 for build in "${sanitizer_builds[@]}"; do
     read -r folder _ name <<<"$build"
@@ -112,7 +112,7 @@ for build in "${sanitizer_builds[@]}"; do
     tests="$root/$folder/tests/core"
     rm -f "$tests/$failed_log"
     run_status=0
-    ctest --test-dir "$tests" --output-on-failure -j"$jobs" || run_status=$?
+    ctest --test-dir "$tests" --output-on-failure --timeout 300 -j"$jobs" || run_status=$?
     if [ "$run_status" -eq 0 ]; then
         sanitizer_results+=("$name: every core test passed, no report.")
     else
