@@ -13,12 +13,26 @@ jobs=$(nproc)
 # second reaches its log (see QUENDRIL_SANITIZE in CMakeLists.txt).
 sanitizer_builds=("build-tsan thread ThreadSanitizer" "build-asan address AddressSanitizer"
     "build-ubsan undefined UndefinedBehaviorSanitizer")
+# The three are built side by side, each with a log of its own that is shown if its build fails.
+build_pids=()
 for build in "${sanitizer_builds[@]}"; do
     read -r folder sanitize _ <<<"$build"
     cmake -S "$root" -B "$root/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRIL_SANITIZE="$sanitize" \
         >/dev/null
-    cmake --build "$root/$folder" -j"$jobs" --target quendril_core_tests
+    cmake --build "$root/$folder" -j$((jobs / 2 + 1)) --target quendril_core_tests \
+        >"$root/$folder/build.log" 2>&1 &
+    build_pids+=($!)
 done
+build_failed=0
+for i in "${!sanitizer_builds[@]}"; do
+    read -r folder _ <<<"${sanitizer_builds[$i]}"
+    if ! wait "${build_pids[$i]}"; then
+        cat "$root/$folder/build.log"
+        echo "The build in $folder failed (its log: $folder/build.log)." >&2
+        build_failed=1
+    fi
+done
+[ "$build_failed" -eq 0 ] || exit 1
 
 pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
