@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs everything Quendril needs to build, test, package and benchmark on Debian 12.
+# Installs everything Quendril needs to build, test, package and benchmark on Debian 12 (the sanitizer
+# runtimes among them, for the sanitizer builds of the tests).
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
+    libtsan2 libasan8 liblsan0 libubsan1
     libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev
     libicu-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -22,8 +22,11 @@
 
 namespace {
 
-// Threads of this process now.
+// Threads of this process now. A thread is started and ended first because ThreadSanitizer starts one of
+// its own along with the process's first: counted only after the comparison, it would look like a worker
+// left behind.
 int ThreadCount() {
+    std::thread([] {}).join();
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("Threads:", 0) == 0)
