@@ -7,7 +7,7 @@
 // Values keep the registry's typing rules: a number read of a text and a text read of a number both work on
 // the raw data, as the registry hands it over without checking the type.
 
-CRegistryKey::CRegistryKey(std::string_view keyPath) {
+CRegistryKey::CRegistryKey(std::string_view keyPath) : m_keyPath(keyPath) {
     SettingsKeyRef key = OpenSettingsKey(keyPath, m_bInTransaction);
     m_hKey = key.id;
     m_storeConnection = key.connection;
@@ -52,13 +52,29 @@ void CRegistryKey::ReadString(std::string_view valueName, std::string& text) {
 }
 
 void CRegistryKey::WriteDword(std::string_view valueName, std::uint32_t value) {
-    if (IsOpen() && !m_bWritesLost)
-        m_bWritesLost = !WriteSettingsValue({m_hKey, m_storeConnection}, valueName, SettingsValueType::Number,
-                                            value, {}, m_bInTransaction);
+    Write(valueName, true, value, {});
 }
 
 void CRegistryKey::WriteString(std::string_view valueName, std::string_view text) {
-    if (IsOpen() && !m_bWritesLost)
-        m_bWritesLost = !WriteSettingsValue({m_hKey, m_storeConnection}, valueName, SettingsValueType::Text,
-                                            0, text, m_bInTransaction);
+    Write(valueName, false, 0, text);
+}
+
+void CRegistryKey::Write(std::string_view valueName, bool number, std::uint32_t value,
+                         std::string_view text) {
+    if (m_bWritesLost)
+        return;
+    if (!IsOpen() && m_storeConnection != 0) {
+        const SettingsKeyRef key = OpenSettingsKey(m_keyPath, m_bInTransaction, true);
+        if (key.connection == m_storeConnection)
+            m_hKey = key.id;
+        if (!IsOpen()) {
+            NoteLostSettingsWrite(m_storeConnection, m_keyPath);
+            m_bWritesLost = true;
+            return;
+        }
+    }
+    if (IsOpen())
+        m_bWritesLost = !WriteSettingsValue({m_hKey, m_storeConnection}, m_keyPath, valueName,
+                                            number ? SettingsValueType::Number : SettingsValueType::Text,
+                                            value, text, m_bInTransaction);
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
@@ -18,8 +19,11 @@
 namespace {
 
 constexpr int kSchemaVersion = 1;
-// Another copy of the program holding the store longer than this costs us that operation, not a stall.
-constexpr int kBusyTimeoutMs = 250;
+// A read, or the opening of the store, that another copy of the program holds up longer than this costs us
+// that read, not a stall. Writes wait kSettingsWriteWait.
+constexpr std::chrono::milliseconds kBusyTimeout{250};
+// How often a wait for another connection's lock looks again.
+constexpr std::chrono::milliseconds kBusyPoll{10};
 constexpr std::int64_t kRootKey = 0;
 
 constexpr const char* kCreateSchema = R"sql(
@@ -222,6 +226,7 @@ public:
         m_knownKeys.clear();
         m_shares = 0;
         m_writing = false;
+        m_writers.clear();
         m_transactionLost = false;
         m_damaged = false; // what this connection reported is dealt with by whoever closed it
         ++m_connection;
@@ -256,7 +261,33 @@ public:
         }
     }
 
-    std::int64_t FindKey(std::string_view path, bool create, bool& inTransaction) {
+    void StartReport() {
+        m_reporting = true;
+        m_reportDeadline = std::chrono::steady_clock::now() + kSettingsWriteWait;
+        m_lostKeys.clear();
+    }
+
+    void EndReport() {
+        m_reporting = false;
+        m_lostKeys.clear();
+    }
+
+    const std::vector<std::string>& LostKeys() const { return m_lostKeys; }
+    bool Reporting() const { return m_reporting; }
+
+    // A write that the open connection could not store. Writes to a store that is not open or opened
+    // read-only are dropped without a word, as every write to it would be.
+    void NoteLost(std::uint64_t connection, std::string_view keyPath) {
+        if (!m_reporting || !m_db || m_immutable || sqlite3_db_readonly(m_db.get(), "main") == 1 ||
+            connection != m_connection)
+            return;
+        if (std::find(m_lostKeys.begin(), m_lostKeys.end(), keyPath) == m_lostKeys.end())
+            m_lostKeys.emplace_back(keyPath);
+    }
+
+    // A key made for a write waits for the write lock as a write does; one made on opening a key to read it
+    // waits no longer than a read.
+    std::int64_t FindKey(std::string_view path, bool create, bool forWriting, bool& inTransaction) {
         // Keys are never removed, so a key found in this file keeps its id for as long as the file is open
         // (or until a write transaction that may have made it is rolled back).
         std::string foldedPath = FoldSettingsName(path);
@@ -279,7 +310,7 @@ public:
             m_knownKeys.emplace(std::move(foldedPath), id);
             return id;
         }
-        if (!create || !Write(inTransaction))
+        if (!create || !Write(inTransaction, forWriting))
             return 0;
         for (; level < names.size(); ++level) {
             const std::string folded = FoldSettingsName(names[level]);
@@ -309,8 +340,8 @@ public:
         return true;
     }
 
-    bool WriteValue(std::int64_t key, std::string_view name, SettingsValueType type, std::uint32_t number,
-                    std::string_view data, bool& inTransaction) {
+    bool WriteValue(std::int64_t key, std::string_view keyPath, std::string_view name, SettingsValueType type,
+                    std::uint32_t number, std::string_view data, bool& inTransaction) {
         const std::string folded = FoldSettingsName(name);
         SettingsValue stored;
         // Compared with what this key object reads. Should another copy of the program have changed the value
@@ -318,8 +349,12 @@ public:
         if (ReadValue(key, folded, stored, inTransaction) && stored.type == type &&
             (type == SettingsValueType::Number ? stored.number == number : stored.data == data))
             return true;
-        if (!Write(inTransaction))
+        if (!Write(inTransaction, true)) {
+            NoteLost(m_connection, keyPath);
             return false;
+        }
+        if (std::find(m_writers.begin(), m_writers.end(), keyPath) == m_writers.end())
+            m_writers.emplace_back(keyPath);
         StatementUse use(m_upsertValue);
         use.Bind(1, key);
         use.BindText(2, name);
@@ -358,6 +393,12 @@ private:
     bool m_unusable = false;        // damaged and could not be moved aside
     bool m_damaged = false;         // SQLite reported damage during the current operation
     bool m_immutable = false;       // opened read-only without locks
+    bool m_waitingToWrite = false;  // a busy wait is for the write lock
+    std::chrono::steady_clock::time_point m_busySince; // when the current busy wait began
+    bool m_reporting = false;                          // a SettingsSaveReport is alive
+    std::chrono::steady_clock::time_point m_reportDeadline;
+    std::vector<std::string> m_lostKeys; // for the report
+    std::vector<std::string> m_writers;  // the key paths written in the open transaction
     std::unordered_map<std::string, std::int64_t> m_knownKeys; // folded key path to id, in this file
     Statement m_selectKey, m_insertKey, m_selectValue, m_upsertValue, m_takeWriteLock, m_begin, m_beginRead,
         m_commit, m_rollback;
@@ -366,6 +407,33 @@ private:
         for (Statement* statement : {&m_selectKey, &m_insertKey, &m_selectValue, &m_upsertValue,
                                      &m_takeWriteLock, &m_begin, &m_beginRead, &m_commit, &m_rollback})
             statement->reset();
+    }
+
+    // SQLite's busy handler: sleeps while another connection holds the lock, until the wait's deadline.
+    static int WaitWhileBusy(void* context, int attempt) {
+        auto& store = *static_cast<SettingsStore*>(context);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0)
+            store.m_busySince = now;
+        auto deadline =
+            store.m_busySince +
+            (store.m_waitingToWrite
+                 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(kSettingsWriteWait)
+                 : kBusyTimeout);
+        if (store.m_waitingToWrite && store.m_reporting)
+            deadline = std::min(deadline, store.m_reportDeadline);
+        if (now >= deadline)
+            return 0;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now, kBusyPoll));
+        return 1;
+    }
+
+    // Runs a step; a patient one waits for another connection's lock as long as a write does.
+    int StepWaiting(StatementUse& use, bool patient) {
+        m_waitingToWrite = patient;
+        const int rc = Check(use.Step());
+        m_waitingToWrite = false;
+        return rc;
     }
 
     // Another copy of the program may have moved a damaged store aside, or the user removed it.
@@ -407,7 +475,7 @@ private:
         // Until the store has proved sound, closing it must leave its files exactly as they are.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_extended_result_codes(db.get(), 1);
-        sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+        sqlite3_busy_handler(db.get(), &SettingsStore::WaitWhileBusy, this);
         // A read-only store cannot change its journal mode; it is still read.
         rc = Execute(db.get(), "PRAGMA journal_mode=WAL");
         if (IsCorruption(rc) || (rc & 0xff) == SQLITE_BUSY)
@@ -478,9 +546,9 @@ private:
     // Where other key objects share those reads the write is dropped: it cannot move their reads along. The
     // program does not nest a key object that writes inside one that reads; key objects of two threads that
     // happen to overlap share their reads as well.
-    bool Write(bool& inTransaction) {
+    bool Write(bool& inTransaction, bool patient) {
         if (!inTransaction && m_shares == 0)
-            return BeginWriting(inTransaction);
+            return BeginWriting(inTransaction, patient);
         if (!inTransaction) {
             ++m_shares;
             inTransaction = true;
@@ -491,7 +559,7 @@ private:
         // but taking the lock waits for the timeout here as much as in BEGIN IMMEDIATE.
         if (m_shares > 1 || sqlite3_txn_state(m_db.get(), "main") != SQLITE_TXN_NONE) {
             StatementUse take(m_takeWriteLock);
-            const int rc = Check(take.Step());
+            const int rc = StepWaiting(take, patient);
             if (rc == SQLITE_DONE) {
                 m_writing = true;
                 return true;
@@ -502,12 +570,12 @@ private:
         FinishTransaction();
         m_shares = 0;
         inTransaction = false;
-        return BeginWriting(inTransaction);
+        return BeginWriting(inTransaction, patient);
     }
 
-    bool BeginWriting(bool& inTransaction) {
+    bool BeginWriting(bool& inTransaction, bool patient) {
         StatementUse begin(m_begin);
-        if (Check(begin.Step()) != SQLITE_DONE)
+        if (StepWaiting(begin, patient) != SQLITE_DONE)
             return false;
         m_shares = 1;
         m_writing = true;
@@ -518,11 +586,15 @@ private:
     void FinishTransaction() {
         const bool writing = m_writing;
         m_writing = false;
+        std::vector<std::string> writers = std::move(m_writers);
+        m_writers.clear();
         if (!m_transactionLost) {
             StatementUse commit(m_commit);
-            if (Check(commit.Step()) == SQLITE_DONE)
+            if (StepWaiting(commit, writing) == SQLITE_DONE)
                 return;
         }
+        for (const std::string& keyPath : writers)
+            NoteLost(m_connection, keyPath);
         m_transactionLost = false;
         if (!sqlite3_get_autocommit(m_db.get())) {
             StatementUse rollback(m_rollback);
@@ -627,7 +699,7 @@ bool SettingsKeyExists(std::string_view keyPath) noexcept {
         if (connection == 0)
             return false;
         bool inTransaction = false;
-        const bool exists = store->FindKey(keyPath, false, inTransaction) != 0;
+        const bool exists = store->FindKey(keyPath, false, false, inTransaction) != 0;
         store->Leave(connection, inTransaction);
         return exists;
     } catch (...) {
@@ -635,13 +707,13 @@ bool SettingsKeyExists(std::string_view keyPath) noexcept {
     }
 }
 
-SettingsKeyRef OpenSettingsKey(std::string_view keyPath, bool& inTransaction) noexcept {
+SettingsKeyRef OpenSettingsKey(std::string_view keyPath, bool& inTransaction, bool forWriting) noexcept {
     try {
         StoreOperation store;
         SettingsKeyRef key;
         key.connection = store->Ensure();
         if (key.connection != 0)
-            key.id = store->FindKey(keyPath, true, inTransaction);
+            key.id = store->FindKey(keyPath, true, forWriting, inTransaction);
         return key;
     } catch (...) {
         return {};
@@ -661,16 +733,57 @@ bool ReadSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValue&
     }
 }
 
-bool WriteSettingsValue(SettingsKeyRef key, std::string_view name, SettingsValueType type,
-                        std::uint32_t number, std::string_view data, bool& inTransaction) noexcept {
+bool WriteSettingsValue(SettingsKeyRef key, std::string_view keyPath, std::string_view name,
+                        SettingsValueType type, std::uint32_t number, std::string_view data,
+                        bool& inTransaction) noexcept {
     try {
         if (key.id == 0 || !FitsSqlite(name) || !FitsSqlite(data))
             return false;
         StoreOperation store;
         return store->Current() == key.connection &&
-               store->WriteValue(key.id, name, type, number, data, inTransaction);
+               store->WriteValue(key.id, keyPath, name, type, number, data, inTransaction);
     } catch (...) {
         return false;
+    }
+}
+
+void NoteLostSettingsWrite(std::uint64_t connection, std::string_view keyPath) noexcept {
+    try {
+        StoreOperation store;
+        store->NoteLost(connection, keyPath);
+    } catch (...) {
+    }
+}
+
+SettingsSaveReport::SettingsSaveReport() noexcept {
+    try {
+        StoreOperation store;
+        if (store->Reporting())
+            return;
+        store->StartReport();
+        m_active = true;
+    } catch (...) {
+    }
+}
+
+SettingsSaveReport::~SettingsSaveReport() {
+    if (!m_active)
+        return;
+    try {
+        StoreOperation store;
+        store->EndReport();
+    } catch (...) {
+    }
+}
+
+std::vector<std::string> SettingsSaveReport::LostKeys() const {
+    if (!m_active)
+        return {};
+    try {
+        StoreOperation store;
+        return store->LostKeys();
+    } catch (...) {
+        return {};
     }
 }
 

@@ -683,25 +683,89 @@ TEST_F(SettingsStoreTest, StoreReplacedByAnotherCopyIsFollowed) {
     EXPECT_TRUE(fs::exists(Store() + "-wal"));
 }
 
-TEST_F(SettingsStoreTest, WriterHoldingTheStoreCostsOnlyTheTimeout) {
+// Another copy of the program holds the write lock for a while and then commits.
+class LockHolder {
+public:
+    LockHolder(const std::string& store, std::chrono::milliseconds hold, std::string change = "")
+        : m_other(store) {
+        EXPECT_EQ(m_other.Exec("BEGIN IMMEDIATE; " + change), SQLITE_OK);
+        m_release = std::thread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            m_other.Exec("COMMIT");
+        });
+    }
+    ~LockHolder() { m_release.join(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    OtherConnection m_other;
+    std::thread m_release;
+};
+
+TEST_F(SettingsStoreTest, WriteWaitsForALockHeldBrieflyAndLands) {
+    CRegistryKey(kOptions).WriteDword("Recurse", 1);
+    const struct {
+        const char* what;
+        std::string key;
+        bool readsFirst;    // the key object's read transaction must become a write transaction
+        std::string theirs; // what the other copy commits while it holds the lock
+    } cases[] = {
+        {"an existing key", std::string(kOptions), false, ""},
+        {"a key that must be made", std::string(SettingsKeys::Window), false, ""},
+        {"after reads that the other copy's commit puts out of date", std::string(kOptions), true,
+         "UPDATE key_values SET number = 7 WHERE name = 'Recurse'"},
+    };
+    std::uint32_t value = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++value;
+        SettingsSaveReport report;
+        const double seconds = Seconds([&] {
+            LockHolder holder(Store(), std::chrono::milliseconds(1500), c.theirs);
+            CRegistryKey key(c.key);
+            if (c.readsFirst) {
+                EXPECT_EQ(key.ReadDword("Recurse"), 1u);
+            }
+            key.WriteDword("Mine", value);
+        });
+        EXPECT_GT(seconds, 1.4);
+        EXPECT_LT(seconds, 4.0);
+        EXPECT_EQ(ReadNumber(c.key, "Mine"), value);
+        EXPECT_TRUE(report.LostKeys().empty());
+    }
+    EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 7u);
+}
+
+TEST_F(SettingsStoreTest, WriterHoldingTheStorePastTheWaitCostsOneWaitAndTheLostKeysAreReported) {
     CRegistryKey(kOptions).WriteDword("Recurse", 1);
     OtherConnection other(Store());
     ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE; UPDATE key_values SET number = 9"), SQLITE_OK);
 
-    double seconds = Seconds([] {
-        CRegistryKey key(kOptions);
-        EXPECT_EQ(key.ReadDword("Recurse"), 1u); // readers still see what is committed
-        key.WriteDword("Recurse", 2);
-        key.WriteDword("Other", 2);
-        EXPECT_FALSE(CRegistryKey("software\\Brenvik\\Quendril\\New").IsOpen());
+    std::vector<std::string> lost;
+    const double seconds = Seconds([&] {
+        SettingsSaveReport report;
+        {
+            CRegistryKey key(kOptions);
+            EXPECT_EQ(key.ReadDword("Recurse"), 1u); // readers still see what is committed
+            key.WriteDword("Recurse", 2);
+            key.WriteDword("Other", 2);
+        }
+        // A key that must be made, after the wait has run out: it does not wait again.
+        CRegistryKey(SettingsKeys::Window).WriteDword("top", 5);
+        // Rewriting what is stored takes no lock, and is no loss.
+        CRegistryKey(kOptions).WriteDword("Recurse", 1);
+        lost = report.LostKeys();
     });
-    EXPECT_LT(seconds, 2.0);
-    // Rewriting what is stored takes no lock, so it does not wait.
-    EXPECT_LT(Seconds([] { CRegistryKey(kOptions).WriteDword("Recurse", 1); }), 0.15);
+    const double wait = std::chrono::duration<double>(kSettingsWriteWait).count();
+    EXPECT_GT(seconds, wait - 0.1);
+    EXPECT_LT(seconds, wait + 1.5);
+    EXPECT_EQ(lost, (std::vector<std::string>{std::string(kOptions), std::string(SettingsKeys::Window)}));
 
     ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
     EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 1u);
     EXPECT_EQ(ReadNumber(kOptions, "Other"), 0u);
+    EXPECT_EQ(ReadNumber(SettingsKeys::Window, "top"), 0u);
     CRegistryKey(kOptions).WriteDword("Recurse", 3);
     EXPECT_EQ(ReadNumber(kOptions, "Recurse"), 3u);
 }
@@ -785,11 +849,15 @@ TEST_F(SettingsStoreTest, StoreWeMayNotWriteIsReadAndKeepsItsValues) {
         OpenUpFolders(c.folderWritable ? 0777 : 0555);
         int failure = RunInChild(
             [] {
-                CRegistryKey key(kOptions);
-                key.WriteDword("Recurse", 6);
-                key.WriteString("Name", "changed");
+                // A store that can never be written is no news worth telling at every save.
+                SettingsSaveReport report;
+                {
+                    CRegistryKey key(kOptions);
+                    key.WriteDword("Recurse", 6);
+                    key.WriteString("Name", "changed");
+                }
                 CRegistryKey("software\\Brenvik\\Quendril\\New").WriteDword("x", 1);
-                return FirstFailure({ReadNumber(kOptions, "Recurse") == 5,
+                return FirstFailure({report.LostKeys().empty(), ReadNumber(kOptions, "Recurse") == 5,
                                      ReadText(kOptions, "Name") == "kept",
                                      !SettingsKeyExists("software\\Brenvik\\Quendril\\New")});
             },
