@@ -1,11 +1,13 @@
 #include "ui/shell/main_frame.h"
 
+#include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
 #include "core/shell/command_ids.h"
 #include "core/shell/help_page.h"
 #include "core/shell/status_pane_widths.h"
 #include "ui/common/user_language.h"
 #include "ui/resources/icons.h"
+#include "ui/settings/lost_settings_message.h"
 #include "ui/shell/bar_state.h"
 #include "ui/shell/bars_accessible.h"
 #include "ui/shell/folder_compare_app.h"
@@ -196,9 +198,19 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
             Hide();
         return;
     }
+    // All that is saved at exit waits once, in all, for a store that another process holds, and what could
+    // not be saved is told in one message. The documents close here, inside that wait, for the view saves
+    // its column widths and histories as it closes.
+    SettingsSaveReport report;
     SaveBarState(*this, m_bars);
     SavePlacement();
-    event.Skip();
+    wxDocManager* documents = GetDocumentManager();
+    const bool closing = !documents || documents->CloseDocuments(!event.CanVeto());
+    ReportLostSettings(report.LostKeys(), this);
+    if (closing)
+        event.Skip();
+    else
+        event.Veto();
 }
 
 void CMainFrame::CloseForSignal() {

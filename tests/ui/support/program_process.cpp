@@ -32,9 +32,9 @@ std::vector<long> Cardinals(Display* display, Window window, const char* name, A
     return values;
 }
 
-// The program's main window: a mapped window of the process with the main caption, at any depth below
-// the root (a window manager puts the program's windows into frames of its own).
-Window FindMainWindow(Display* display, Window under, pid_t pid, int depth) {
+// A mapped window of the process with this caption, at any depth below the root (a window manager puts the
+// program's windows into frames of its own).
+Window FindWindow(Display* display, Window under, pid_t pid, const char* caption, int depth) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, under, &root, &parent, &children, &count))
@@ -45,17 +45,30 @@ Window FindMainWindow(Display* display, Window under, pid_t pid, int depth) {
         const std::vector<long> owner = Cardinals(display, children[i], "_NET_WM_PID", XA_CARDINAL);
         char* name = nullptr;
         if (!owner.empty() && owner[0] == pid && XFetchName(display, children[i], &name) && name &&
-            std::strcmp(name, kMainCaption) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
+            std::strcmp(name, caption) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
             attributes.map_state == IsViewable)
             found = children[i];
         if (name)
             XFree(name);
         if (!found && depth > 0)
-            found = FindMainWindow(display, children[i], pid, depth - 1);
+            found = FindWindow(display, children[i], pid, caption, depth - 1);
     }
     if (children)
         XFree(children);
     return found;
+}
+
+// Asks the window to close, as its close box does.
+void SendDelete(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
 }
 
 void SendToRoot(Display* display, Window window, const char* type, std::initializer_list<long> data) {
@@ -110,7 +123,7 @@ ProgramProcess::~ProgramProcess() {
 bool ProgramProcess::WaitForWindow(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (m_pDisplay && m_pid > 0 && !m_window && std::chrono::steady_clock::now() < deadline) {
-        m_window = FindMainWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), m_pid, 3);
+        m_window = FindWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), m_pid, kMainCaption, 3);
         if (!m_window)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -191,19 +204,32 @@ void ProgramProcess::MoveTo(const wxPoint& position, const wxSize& insideSize) {
 }
 
 bool ProgramProcess::Close(std::chrono::milliseconds limit) {
+    return RequestClose() && WaitForExit(limit);
+}
+
+bool ProgramProcess::RequestClose() {
     if (!m_window)
         return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m_window;
-    event.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_pDisplay, m_window, False, NoEventMask, &event);
-    XFlush(m_pDisplay);
+    SendDelete(m_pDisplay, m_window);
     m_window = 0;
+    return true;
+}
+
+bool ProgramProcess::WaitForExit(std::chrono::milliseconds limit) {
     return Exited(limit) && WIFEXITED(m_nExitStatus) && WEXITSTATUS(m_nExitStatus) == 0;
+}
+
+bool ProgramProcess::CloseWindowTitled(const char* caption, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (Window window = FindWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), m_pid, caption, 3)) {
+            SendDelete(m_pDisplay, window);
+            return true;
+        }
+        if (m_pid <= 0 || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool ProgramProcess::Exited(std::chrono::milliseconds limit) {

@@ -38,6 +38,13 @@ public:
     // Closes the window as its close box does and waits for the program to end; true when it ended with
     // exit code 0.
     bool Close(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Closes the window as its close box does, without waiting; false when the window was not found.
+    bool RequestClose();
+    // Waits for the program to end; true when it ended with exit code 0.
+    bool WaitForExit(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits for a shown window of the program with this caption and closes it as its close box does (a
+    // program message ends with OK so); false when none showed within the limit.
+    bool CloseWindowTitled(const char* caption, std::chrono::milliseconds limit);
     // How the program ended, for a failure message: "running", "exit N" or "signal N".
     std::string EndText();
 
