@@ -2,6 +2,7 @@
 
 #include "core/operations/batch_run.h"
 #include "core/operations/command_directions.h"
+#include "core/settings/settings_database.h"
 
 void RunDeleteTagged(ViewRunState& state, FileRowStore& rows, FileOperationRunner& runner,
                      DeleteCommandHost& host) {
@@ -11,7 +12,8 @@ void RunDeleteTagged(ViewRunState& state, FileRowStore& rows, FileOperationRunne
     const std::optional<DeletionChoices> chosen = host.Confirm(counts, ReadDeletionChoices());
     if (!chosen)
         return;
-    WriteDeletionChoices(*chosen);
+    if (const auto lost = LostSettingsOf([&] { WriteDeletionChoices(*chosen); }); !lost.empty())
+        host.ReportLostSettings(lost);
 
     const bool confirmDeletions = chosen->m_bConfirmDeletions != 0;
     const bool fromSource = counts.toTarget != 0 && chosen->m_bFromSource;

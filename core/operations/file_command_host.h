@@ -3,6 +3,8 @@
 #include "core/operations/sync_plan.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class BatchHost;
 
@@ -16,4 +18,6 @@ public:
     virtual std::optional<Choices> Confirm(const TaggedCounts& counts, const Choices& stored) = 0;
     // Where the batches report.
     virtual BatchHost& Batches() = 0;
+    // Tells the user that the choices could not be stored (the keys as a SettingsSaveReport names them).
+    virtual void ReportLostSettings(const std::vector<std::string>& lostKeys) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/operations/batch_run.h"
 #include "core/operations/command_directions.h"
+#include "core/settings/settings_database.h"
 
 void RunSynchronize(ViewRunState& state, FileRowStore& rows, FileOperationRunner& runner,
                     SynchronizeCommandHost& host) {
@@ -11,7 +12,8 @@ void RunSynchronize(ViewRunState& state, FileRowStore& rows, FileOperationRunner
     const std::optional<SynchronizeChoices> chosen = host.Confirm(counts, ReadSynchronizeChoices());
     if (!chosen)
         return;
-    WriteSynchronizeChoices(*chosen);
+    if (const auto lost = LostSettingsOf([&] { WriteSynchronizeChoices(*chosen); }); !lost.empty())
+        host.ReportLostSettings(lost);
 
     const bool confirmOverwrites = chosen->m_bConfirmOverwrites != 0;
     const bool confirmNewFolders = chosen->m_bConfirmNewFolders != 0;

@@ -46,6 +46,13 @@ private:
     bool m_active = false;
 };
 
+// Runs write under a SettingsSaveReport of its own and answers the keys it could not store.
+template <class Write> std::vector<std::string> LostSettingsOf(Write&& write) {
+    SettingsSaveReport report;
+    write();
+    return report.LostKeys();
+}
+
 // Whether the key exists, without creating it.
 bool SettingsKeyExists(std::string_view keyPath) noexcept;
 

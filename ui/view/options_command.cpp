@@ -1,6 +1,8 @@
 #include "ui/view/options_command.h"
 
 #include "core/operations/options_values.h"
+#include "core/settings/settings_database.h"
+#include "ui/settings/lost_settings_message.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/options_dialog.h"
 
@@ -16,7 +18,9 @@ void RunOptionsCommand(wxWindow* parent, CFileListCtrl& list) {
     dialog.m_bLongDates = opened.m_bLongDates;
     dialog.m_nFilter = opened.m_nFilter;
     const bool ok = dialog.ShowModal() == wxID_OK;
-    const OptionsValues chosen = CloseOptionsDialog(opened, dialog.ShownControls(), ok);
+    OptionsValues chosen;
+    ReportLostSettings(
+        LostSettingsOf([&] { chosen = CloseOptionsDialog(opened, dialog.ShownControls(), ok); }), owner);
     // Rows already drawn keep their icons until they are next drawn.
     list.m_bSuppressIcons = chosen.m_bSuppressIcons;
 }

@@ -1,9 +1,11 @@
 #include "ui/view/view_command_host.h"
 
 #include "core/compare/folder_scan.h"
+#include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
 #include "ui/resources/icons.h"
 #include "ui/settings/history_combo.h"
+#include "ui/settings/lost_settings_message.h"
 #include "ui/view/ellipsis_button.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
@@ -14,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/imaglist.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -54,12 +57,18 @@ void ViewCommandHost::RepaintView() {
 }
 
 void ViewCommandHost::RecordHistories() {
-    for (auto [box, text] :
-         {std::pair{m_view.SourceBox(), &m_source}, std::pair{m_view.TargetBox(), &m_target},
-          std::pair{m_view.FileTypesBox(), &m_filter}}) {
-        box->AddToHistory(*text);
-        box->SaveHistory();
-    }
+    ReportLostSettings(LostSettingsOf([this] {
+        for (auto [box, text] :
+             {std::pair{m_view.SourceBox(), &m_source}, std::pair{m_view.TargetBox(), &m_target},
+              std::pair{m_view.FileTypesBox(), &m_filter}}) {
+            box->AddToHistory(*text);
+            box->SaveHistory();
+        }
+    }));
+}
+
+void ViewCommandHost::ReportLostSettings(const std::vector<std::string>& lostKeys) {
+    ::ReportLostSettings(lostKeys, wxGetTopLevelParent(m_view.Window()));
 }
 
 void ViewCommandHost::ClearList() {

@@ -37,6 +37,7 @@ public:
     std::optional<DeletionChoices> Confirm(const TaggedCounts& counts,
                                            const DeletionChoices& stored) override;
     BatchHost& Batches() override { return m_batches; }
+    void ReportLostSettings(const std::vector<std::string>& lostKeys) override;
 
 private:
     CHeaderView& m_view;

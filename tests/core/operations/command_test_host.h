@@ -143,6 +143,12 @@ public:
         return deleteAnswer;
     }
     BatchHost& Batches() override { return m_batches; }
+    void ReportLostSettings(const std::vector<std::string>& lostKeys) override {
+        std::string text = "lost settings";
+        for (const std::string& key : lostKeys)
+            text += " " + key;
+        m_log.push_back(text);
+    }
 
     // The choices in one text, as the log shows them.
     static std::string Digits(std::initializer_list<std::int32_t> choices) {

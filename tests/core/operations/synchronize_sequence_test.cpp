@@ -1,8 +1,11 @@
+#include "core/operations/delete_sequence.h"
 #include "core/operations/synchronize_sequence.h"
+#include "core/settings/settings_location.h"
 #include "tests/core/operations/command_test_host.h"
 #include "tests/support/fresh_settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -125,4 +128,36 @@ TEST(SynchronizeSequence, NeitherFileCommandDoesAnythingWhileARunIsOnTheStack) {
             RunDeleteTagged(state, rows, runner, host);
         EXPECT_TRUE(log.empty()) << (synchronize ? "synchronize" : "delete");
     }
+}
+
+TEST(SynchronizeSequence, ChoicesThatAnotherProgramKeepsFromTheStoreAreToldAndTheCommandStillRuns) {
+    FreshSettingsStore fresh;
+    WriteSynchronizeChoices({1, 0, 1, 1});
+    WriteDeletionChoices({1, 1, 1});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(SettingsStorePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (bool synchronize : {true, false}) {
+        SCOPED_TRACE(synchronize ? "synchronize" : "delete");
+        Log log;
+        ViewRunState state;
+        state.m_flags = {1, 0, 1, 0, 1, 1};
+        FileRowStore rows;
+        Fill(rows, kTaggedToTargetOnly);
+        RecordingCommandHost host(state, rows, log);
+        host.synchronizeAnswer = SynchronizeChoices{0, 1, 0, 0};
+        host.deleteAnswer = DeletionChoices{0, 1, 0};
+        RecordingCommandRunner runner(state, log);
+        if (synchronize)
+            RunSynchronize(state, rows, runner, host);
+        else
+            RunDeleteTagged(state, rows, runner, host);
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(log[1], synchronize ? "lost settings software\\Brenvik\\Quendril\\Confirm"
+                                      : "lost settings software\\Brenvik\\Quendril\\Deletions");
+        EXPECT_EQ(log[2].substr(0, 6), "begin ");
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(StoredChoices(), "1011");
 }

@@ -17,6 +17,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::string Text(const wxSize& size) {
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+}
+
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -60,7 +64,7 @@ protected:
         const auto deadline = Clock::now() + std::chrono::seconds(5);
         while (program.InsideSize() != kResized && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(program.InsideSize(), kResized);
+        EXPECT_EQ(Text(program.InsideSize()), Text(kResized));
         program.SettledRect();
         return first;
     }
@@ -93,7 +97,7 @@ TEST_F(HeldStoreExit, AStoreHeldForThreeSecondsIsWaitedForAndGetsTheNewSize) {
         EXPECT_GT(SecondsSince(start), 2.5);
         EXPECT_LT(SecondsSince(start), 4.5);
     }
-    EXPECT_EQ(SizeAtNextStart(), kResized);
+    EXPECT_EQ(Text(SizeAtNextStart()), Text(kResized));
 }
 
 TEST_F(HeldStoreExit, AStoreHeldPastTheWaitIsToldInOneMessageAndTheProgramStillEnds) {
@@ -117,7 +121,7 @@ TEST_F(HeldStoreExit, AStoreHeldPastTheWaitIsToldInOneMessageAndTheProgramStillE
         // A second message would keep the program from ending.
         EXPECT_TRUE(program.WaitForExit(std::chrono::seconds(2))) << program.EndText();
     }
-    EXPECT_EQ(SizeAtNextStart(), first);
+    EXPECT_EQ(Text(SizeAtNextStart()), Text(first));
 }
 
 TEST(LostSettingsMessage, NamesEachKindOfLostSettingOnce) {
