@@ -22,6 +22,23 @@ std::string StoredChoices() {
         {stored.m_bConfirmOverwrites, stored.m_bToTarget, stored.m_bToSource, stored.m_bConfirmNewFolders});
 }
 
+// Runs Synchronize or Delete Tagged Files over the rows, its dialog answered with the choices given.
+Log RunFileCommand(bool synchronize, ViewRunState& state, const std::vector<TestRow>& tagged,
+                   const SynchronizeChoices& synchronizeAnswer, const DeletionChoices& deleteAnswer) {
+    Log log;
+    FileRowStore rows;
+    Fill(rows, tagged);
+    RecordingCommandHost host(state, rows, log);
+    host.synchronizeAnswer = synchronizeAnswer;
+    host.deleteAnswer = deleteAnswer;
+    RecordingCommandRunner runner(state, log);
+    if (synchronize)
+        RunSynchronize(state, rows, runner, host);
+    else
+        RunDeleteTagged(state, rows, runner, host);
+    return log;
+}
+
 } // namespace
 
 TEST(SynchronizeSequence, TheDialogTheDirectionsAndTheComparisonAfterThemFollowInOrder) {
@@ -113,20 +130,10 @@ TEST(SynchronizeSequence, TheDialogTheDirectionsAndTheComparisonAfterThemFollowI
 
 TEST(SynchronizeSequence, NeitherFileCommandDoesAnythingWhileARunIsOnTheStack) {
     for (bool synchronize : {true, false}) {
-        Log log;
         ViewRunState state;
         state.m_running = true;
-        FileRowStore rows;
-        Fill(rows, kTaggedBothWays);
-        RecordingCommandHost host(state, rows, log);
-        host.synchronizeAnswer = SynchronizeChoices{1, 1, 1, 1};
-        host.deleteAnswer = DeletionChoices{1, 1, 1};
-        RecordingCommandRunner runner(state, log);
-        if (synchronize)
-            RunSynchronize(state, rows, runner, host);
-        else
-            RunDeleteTagged(state, rows, runner, host);
-        EXPECT_TRUE(log.empty()) << (synchronize ? "synchronize" : "delete");
+        EXPECT_TRUE(RunFileCommand(synchronize, state, kTaggedBothWays, {1, 1, 1, 1}, {1, 1, 1}).empty())
+            << (synchronize ? "synchronize" : "delete");
     }
 }
 
@@ -139,19 +146,9 @@ TEST(SynchronizeSequence, ChoicesThatAnotherProgramKeepsFromTheStoreAreToldAndTh
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     for (bool synchronize : {true, false}) {
         SCOPED_TRACE(synchronize ? "synchronize" : "delete");
-        Log log;
         ViewRunState state;
         state.m_flags = {1, 0, 1, 0, 1, 1};
-        FileRowStore rows;
-        Fill(rows, kTaggedToTargetOnly);
-        RecordingCommandHost host(state, rows, log);
-        host.synchronizeAnswer = SynchronizeChoices{0, 1, 0, 0};
-        host.deleteAnswer = DeletionChoices{0, 1, 0};
-        RecordingCommandRunner runner(state, log);
-        if (synchronize)
-            RunSynchronize(state, rows, runner, host);
-        else
-            RunDeleteTagged(state, rows, runner, host);
+        const Log log = RunFileCommand(synchronize, state, kTaggedToTargetOnly, {0, 1, 0, 0}, {0, 1, 0});
         ASSERT_GE(log.size(), 3u);
         EXPECT_EQ(log[1], synchronize ? "lost settings software\\Brenvik\\Quendril\\Confirm"
                                       : "lost settings software\\Brenvik\\Quendril\\Deletions");
