@@ -393,7 +393,7 @@ private:
     bool m_unusable = false;        // damaged and could not be moved aside
     bool m_damaged = false;         // SQLite reported damage during the current operation
     bool m_immutable = false;       // opened read-only without locks
-    bool m_waitingToWrite = false;  // a busy wait is for the write lock
+    bool m_waitingToWrite = false;  // the busy wait under way is a patient write's
     std::chrono::steady_clock::time_point m_busySince; // when the current busy wait began
     bool m_reporting = false;                          // a SettingsSaveReport is alive
     std::chrono::steady_clock::time_point m_reportDeadline;
@@ -542,7 +542,8 @@ private:
     // busy, read-only, gone). A read transaction becomes a write transaction where it stands. That fails at
     // once, without waiting, when another connection holds the write lock (SQLITE_BUSY) or has committed
     // since our reads began (SQLITE_BUSY_SNAPSHOT). A key object alone in the transaction then starts again
-    // from the newest state, waiting for the lock up to the timeout, and its later reads see that state.
+    // from the newest state, waiting for the lock (a patient write up to kSettingsWriteWait, a key made for a
+    // read up to kBusyTimeout), and its later reads see that state.
     // Where other key objects share those reads the write is dropped: it cannot move their reads along. The
     // program does not nest a key object that writes inside one that reads; key objects of two threads that
     // happen to overlap share their reads as well.
@@ -556,7 +557,7 @@ private:
         if (m_writing)
             return !m_transactionLost;
         // A transaction that read nothing yet, because the store was locked, cannot have become out of date,
-        // but taking the lock waits for the timeout here as much as in BEGIN IMMEDIATE.
+        // but taking the lock waits here as long as in BEGIN IMMEDIATE.
         if (m_shares > 1 || sqlite3_txn_state(m_db.get(), "main") != SQLITE_TXN_NONE) {
             StatementUse take(m_takeWriteLock);
             const int rc = StepWaiting(take, patient);
