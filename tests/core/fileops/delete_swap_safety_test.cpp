@@ -127,4 +127,23 @@ TEST(DeleteSwapSafety, TheComparedFolderSwappedAfterItWasOpenedStaysTheFolderDel
     EXPECT_EQ(TakeTrashedFrom(tree.root()), paths);
 }
 
+// A file the request lists outside its compared folder (given here with a slash at its end) is refused,
+// even where the folder's name is the start of the file's; the files inside go as usual.
+TEST(DeleteSwapSafety, AFileOutsideTheComparedFolderIsRefused) {
+    TestTree tree;
+    tree.file("dst/sub/inside.txt", kTime);
+    tree.file("dst-x/outside.txt", kTime, 0, "kept");
+    ScriptedPrompts prompts;
+    prompts.errorAnswers = {ErrorAnswer::Skip};
+    FileOperationRequest request =
+        DeleteRequest({tree.path("dst/sub/inside.txt"), tree.path("dst-x/outside.txt")}, kQuietUndo);
+    request.comparedFolder = tree.path("dst") + "/";
+    EXPECT_TRUE(RunFileOperation(request, prompts).aborted);
+    EXPECT_EQ(prompts.questions, (std::vector<std::string>{"error " + tree.path("dst-x/outside.txt") + ": " +
+                                                           kOutsideComparedFolderText}));
+    EXPECT_TRUE(Names(tree.path("dst/sub")).empty());
+    EXPECT_EQ(ReadFile(tree.path("dst-x/outside.txt")), "kept");
+    EXPECT_EQ(TakeTrashedFrom(tree.root()), std::vector<std::string>{tree.path("dst/sub/inside.txt")});
+}
+
 } // namespace
