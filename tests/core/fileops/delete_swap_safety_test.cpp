@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 // Deleting while the compared tree is changed under the request: a folder renamed aside and replaced by a
 // link to another place never leads the delete there, and what goes to the Trash is the listed file.
@@ -52,10 +53,10 @@ TEST(DeleteSwapSafety, AFolderSwappedForALinkBeforeItIsOpenedIsNeverDeletedThrou
         const char* swapped;
         bool otherWithoutTrash;
     };
+    // The cases without a Trash come last: where no tmpfs can be mounted, the others have run.
     const Case cases[] = {
-        {"sub", "sub", false},           {"sub", "sub", true},
-        {"sub/deep", "sub", false},      {"sub/deep", "sub", true},
-        {"sub/deep", "sub/deep", false},
+        {"sub", "sub", false}, {"sub/deep", "sub", false}, {"sub/deep", "sub/deep", false},
+        {"sub", "sub", true},  {"sub/deep", "sub", true},
     };
     for (const Case& test : cases) {
         const std::string listed = test.listed, swapped = test.swapped;
@@ -69,7 +70,7 @@ TEST(DeleteSwapSafety, AFolderSwappedForALinkBeforeItIsOpenedIsNeverDeletedThrou
                 GTEST_SKIP() << "cannot mount a tmpfs here";
         }
         // The part of the listed folder below the swapped level, as it lies in other/.
-        const std::string below = listed.size() > swapped.size() ? listed.substr(swapped.size()) : "";
+        const std::string below = listed.substr(swapped.size());
         std::vector<std::string> paths;
         for (const char* name : kNames) {
             tree.file("dst/" + listed + "/" + name, kTime, 0, std::string("listed ") + name);
@@ -91,7 +92,7 @@ TEST(DeleteSwapSafety, AFolderSwappedForALinkBeforeItIsOpenedIsNeverDeletedThrou
 
         const std::string error = "error " + tree.path("dst/" + swapped) + ": " + kDeleteThroughLinkText;
         EXPECT_EQ(prompts.questions, (std::vector<std::string>{error, error, error}));
-        const std::string aside = "dst/" + swapped + "-aside" + listed.substr(swapped.size()) + "/";
+        const std::string aside = "dst/" + swapped + "-aside" + below + "/";
         for (const char* name : kNames) {
             EXPECT_EQ(ReadFile(tree.path("other" + below + "/") + name), std::string("other ") + name);
             EXPECT_EQ(ReadFile(tree.path(aside) + name), std::string("listed ") + name);
