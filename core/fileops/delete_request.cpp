@@ -1,5 +1,6 @@
 #include "core/fileops/delete_request.h"
 
+#include "core/fileops/folder_beneath.h"
 #include "core/fileops/trash.h"
 #include "core/system/unique_fd.h"
 
@@ -12,34 +13,70 @@ namespace {
 
 enum class Outcome { Done, Skipped, Failed };
 
-// The folder of the file being deleted, open by its path (the folder the comparison listed); the file is
-// then named through this handle only, so what goes is the file that was looked at.
+// The folder of the file being deleted. The compared folder is opened once, by its path (as the comparison
+// opened it), and each file's folder from it level by level without following links, so that a folder
+// renamed and replaced by a link never leads the delete elsewhere; a folder once open stays the folder it
+// was. The file is then named through this handle only, so what goes is the file that was looked at. A
+// request without a compared folder opens each file's folder by its path.
 class DeleteFolder {
 public:
-    int Open(const std::string& path) {
+    explicit DeleteFolder(const std::string& comparedFolder)
+        : m_comparedFolder(WithoutEndSlashes(comparedFolder)) {}
+
+    // Opens the folder at path; false when it cannot be had: error says why, and at names the file, or
+    // the folder that is a link.
+    bool Open(const std::string& path, SystemError& error, std::string& at) {
         if (m_fd.IsOpen() && path == m_path)
-            return 0;
+            return true;
         m_path.clear();
-        m_fd.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!m_fd.IsOpen())
-            return errno;
+        m_fd.Reset();
+        const std::string& top = m_comparedFolder.empty() ? path : m_comparedFolder;
+        std::string relative;
+        if (!PathBelow(path, top, relative)) {
+            error = {0, Translate(kOutsideComparedFolderText)};
+            return false;
+        }
+        if (!m_top.IsOpen() || top != m_topPath) {
+            m_topPath.clear();
+            m_top.Reset(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!m_top.IsOpen()) {
+                error = LastSystemError();
+                return false;
+            }
+            m_topPath = top;
+        }
+        BeneathResult opened = OpenFolderBeneath(m_top.Get(), relative, false);
+        if (opened.error == ELOOP) {
+            error = {0, Translate(kDeleteThroughLinkText)};
+            at = PathBeneath(top, opened.stopped);
+            return false;
+        }
+        if (opened.error) {
+            error = ErrorFromNumber(opened.error);
+            return false;
+        }
+        m_fd = std::move(opened.folder);
         m_path = path;
-        return 0;
+        return true;
     }
     int Fd() const { return m_fd.Get(); }
 
 private:
+    const std::string m_comparedFolder;
+    std::string m_topPath;
+    UniqueFd m_top;
     std::string m_path;
     UniqueFd m_fd;
 };
 
 class DeleteRun {
 public:
-    explicit DeleteRun(FileOperationContext& context) : m_context(context) {}
+    explicit DeleteRun(FileOperationContext& context)
+        : m_context(context), m_folder(context.Request().comparedFolder) {}
     void Run();
 
 private:
-    Outcome DeleteOne(const std::string& path, std::uint64_t& size, SystemError& error);
+    Outcome DeleteOne(const std::string& path, std::uint64_t& size, SystemError& error, std::string& at);
 
     FileOperationContext& m_context;
     DeleteFolder m_folder;
@@ -47,7 +84,8 @@ private:
     bool m_bPermanentToAll = false;
 };
 
-Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, SystemError& error) {
+Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, SystemError& error,
+                             std::string& at) {
     if (!IsFullPath(path)) {
         error = OwnError(kNotFullPathText);
         return Outcome::Failed;
@@ -58,10 +96,8 @@ Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, Syste
         error = ErrorFromNumber(EISDIR);
         return Outcome::Failed;
     }
-    if (int opened = m_folder.Open(slash == 0 ? std::string("/") : path.substr(0, slash))) {
-        error = ErrorFromNumber(opened);
+    if (!m_folder.Open(slash == 0 ? std::string("/") : path.substr(0, slash), error, at))
         return Outcome::Failed;
-    }
     const int folderFd = m_folder.Fd();
     struct stat info;
     if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -74,7 +110,7 @@ Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, Syste
     }
     size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     if (m_context.HasFlag(FOF_ALLOWUNDO)) {
-        switch (m_trash.Move(folderFd, name, error)) {
+        switch (m_trash.Move(folderFd, name, path, error)) {
         case TrashOutcome::Trashed:
         case TrashOutcome::Gone: // no longer under its name, by the folder handle's account
             return Outcome::Done;
@@ -110,9 +146,10 @@ void DeleteRun::Run() {
         std::uint64_t size = 0;
         for (;;) {
             SystemError error;
-            if (DeleteOne(item.source, size, error) != Outcome::Failed)
+            std::string at = item.source;
+            if (DeleteOne(item.source, size, error, at) != Outcome::Failed)
                 break;
-            if (m_context.ReportError(item.source, error) != ErrorAnswer::Retry)
+            if (m_context.ReportError(at, error) != ErrorAnswer::Retry)
                 break;
         }
         if (m_context.Stopped())

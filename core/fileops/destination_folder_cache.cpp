@@ -13,34 +13,12 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-// The folder a request copies into, as given, without the slashes at its end.
-std::string RequestFolder(const std::string& folder) {
-    std::size_t end = folder.find_last_not_of('/');
-    return end == std::string::npos ? folder.substr(0, 1) : folder.substr(0, end + 1);
-}
-
-// The part of path below folder ("" for folder itself); false when path does not lie inside folder.
-bool PathBelow(const std::string& path, const std::string& folder, std::string& relative) {
-    if (folder == "/") {
-        relative = path.substr(1);
-        return IsFullPath(path);
-    }
-    if (path == folder) {
-        relative.clear();
-        return true;
-    }
-    if (!path.starts_with(folder) || path[folder.size()] != '/')
-        return false;
-    relative = path.substr(folder.size() + 1);
-    return true;
-}
-
 } // namespace
 
 DestinationFolderCache::DestinationFolderCache(FileOperationContext& context,
                                                std::function<void()> beforeQuestion)
     : m_context(context), m_beforeQuestion(std::move(beforeQuestion)),
-      m_destinationFolder(RequestFolder(context.Request().destinationFolder)) {}
+      m_destinationFolder(WithoutEndSlashes(context.Request().destinationFolder)) {}
 
 // Opens the request's destination folder, or its nearest folder that exists while it is missing, once per
 // request; false, with failure set, when neither can be had.
@@ -103,8 +81,7 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
     }
     struct stat info;
     if (opened.error || ::fstat(opened.folder.Get(), &info) != 0) {
-        const std::string at =
-            opened.error ? (m_rootPath == "/" ? "" : m_rootPath) + "/" + opened.stopped : path;
+        const std::string at = opened.error ? PathBeneath(m_rootPath, opened.stopped) : path;
         failure = {opened.error ? at : path, opened.error == ELOOP
                                                  ? OwnError(kFolderIsLinkText)
                                                  : ErrorFromNumber(opened.error ? opened.error : errno)};

@@ -31,6 +31,10 @@ struct FileOperationRequest {
     std::vector<FileOperationItem> items;
     std::string destinationFolder; // copy: the folder every destination lies in; empty for a delete
     std::uint32_t flags = FOF_ALLOWUNDO;
+    // delete: the compared folder every item lies in or below, opened once by its path; each item's folder
+    // is then opened from it level by level without following links. Empty: each item's folder is opened
+    // by its own path.
+    std::string comparedFolder = {};
 };
 
 struct FileOperationResult {

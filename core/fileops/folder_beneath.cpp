@@ -1,5 +1,7 @@
 #include "core/fileops/folder_beneath.h"
 
+#include "core/fileops/file_operation_context.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,4 +66,28 @@ BeneathResult OpenFolderBeneath(int baseFd, std::string_view relative, bool crea
     else
         result.stopped.clear();
     return result;
+}
+
+std::string WithoutEndSlashes(const std::string& folder) {
+    std::size_t end = folder.find_last_not_of('/');
+    return end == std::string::npos ? folder.substr(0, 1) : folder.substr(0, end + 1);
+}
+
+bool PathBelow(const std::string& path, const std::string& folder, std::string& relative) {
+    if (folder == "/") {
+        relative = path.substr(1);
+        return IsFullPath(path);
+    }
+    if (path == folder) {
+        relative.clear();
+        return true;
+    }
+    if (!path.starts_with(folder) || path[folder.size()] != '/')
+        return false;
+    relative = path.substr(folder.size() + 1);
+    return true;
+}
+
+std::string PathBeneath(const std::string& folder, const std::string& relative) {
+    return (folder == "/" ? "" : folder) + "/" + relative;
 }

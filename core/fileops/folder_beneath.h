@@ -21,6 +21,16 @@ struct BeneathResult {
 // "." and ".." are refused (EINVAL), so a walk never climbs out.
 BeneathResult OpenFolderBeneath(int baseFd, std::string_view relative, bool create);
 
+// A folder as a request gives it, without the slashes at its end ("/" stays "/").
+std::string WithoutEndSlashes(const std::string& folder);
+
+// The part of path below folder (given without slashes at its end; "" for folder itself); false when
+// path does not lie inside folder.
+bool PathBelow(const std::string& path, const std::string& folder, std::string& relative);
+
+// The path of the level relative below folder, as a walk's stopped level is named to the user.
+std::string PathBeneath(const std::string& folder, const std::string& relative);
+
 // The reason shown for a level that is a symbolic link.
 inline constexpr const char* kFolderIsLinkText =
     "This folder is a symbolic link; files are never copied through a link below the destination folder";

@@ -237,16 +237,17 @@ TrashFolders* Trash::FoldersFor(int folderFd) {
     return found->second.get();
 }
 
-TrashOutcome Trash::Move(int folderFd, const std::string& name, SystemError& error) {
-    return Put(folderFd, name, false, nullptr, error);
+TrashOutcome Trash::Move(int folderFd, const std::string& name, const std::string& listedPath,
+                         SystemError& error) {
+    return Put(folderFd, name, listedPath, false, nullptr, error);
 }
 
 TrashOutcome Trash::Keep(int folderFd, const std::string& name, TrashEntry& entry, SystemError& error) {
-    return Put(folderFd, name, true, &entry, error);
+    return Put(folderFd, name, {}, true, &entry, error);
 }
 
-TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashEntry* entry,
-                        SystemError& failure) {
+TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string& listedPath, bool keep,
+                        TrashEntry* entry, SystemError& failure) {
     struct stat info;
     if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
@@ -262,8 +263,11 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashE
     if (!trash)
         return TrashOutcome::Unusable;
 
-    const std::string folder = FolderPathOf(folderFd);
-    std::string original = (folder == "/" ? std::string() : folder) + "/" + name;
+    std::string original = listedPath;
+    if (original.empty()) {
+        const std::string folder = FolderPathOf(folderFd);
+        original = (folder == "/" ? std::string() : folder) + "/" + name;
+    }
     if (!trash->top.empty()) {
         const std::string top = trash->top == "/" ? std::string() : trash->top;
         if (original.starts_with(top + "/"))

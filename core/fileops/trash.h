@@ -49,8 +49,10 @@ public:
     Trash& operator=(const Trash&) = delete;
 
     // Moves the file (a link itself, not what it leads to) named name in the folder open as folderFd
-    // into the Trash: a delete.
-    TrashOutcome Move(int folderFd, const std::string& name, SystemError& error);
+    // into the Trash: a delete. listedPath, the path the file was listed under, is where its info file
+    // says it was.
+    TrashOutcome Move(int folderFd, const std::string& name, const std::string& listedPath,
+                      SystemError& error);
 
     // Puts a second link to the file named name in the folder open as folderFd into the Trash (a copy
     // where the file system cannot link it) and leaves the file where it is, so that a rename can then
@@ -62,8 +64,8 @@ public:
 
 private:
     TrashFolders* FoldersFor(int folderFd);
-    TrashOutcome Put(int folderFd, const std::string& name, bool keep, TrashEntry* entry,
-                     SystemError& failure);
+    TrashOutcome Put(int folderFd, const std::string& name, const std::string& listedPath, bool keep,
+                     TrashEntry* entry, SystemError& failure);
 
     std::unique_ptr<TrashFolders> m_home;
     std::uint64_t m_homeMount = 0;

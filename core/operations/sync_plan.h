@@ -47,7 +47,8 @@ class BatchPlanner {
 public:
     // The copies of one direction: source to target when toTarget, else target to source.
     static BatchPlanner Copy(const FileRowStore& rows, bool toTarget, std::uint32_t flags);
-    // The deletions of one side: the source copies when fromSource, else the target copies.
+    // The deletions of one side: the source copies when fromSource, else the target copies. Each request
+    // carries that side's compared folder, below which the delete never follows a link.
     static BatchPlanner Delete(const FileRowStore& rows, bool fromSource, std::uint32_t flags);
 
     // The next batch in row order; false when no taken row is left.

@@ -22,3 +22,10 @@ void FolderText::AppendTo(std::string& out) const {
         std::memcpy(out.data() + end, tail, size);
     }
 }
+
+std::string FolderText::Top() const {
+    std::uint32_t node = m_nNode;
+    while (node && NodeAt(node).parent)
+        node = NodeAt(node).parent;
+    return node ? std::string(NodeAt(node).tail.view()) : std::string();
+}

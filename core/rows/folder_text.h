@@ -15,6 +15,8 @@ public:
     bool empty() const { return m_nNode == 0; }
     std::string str() const;
     void AppendTo(std::string& out) const;
+    // The text of the top folder pair's side, the compared folder itself; empty for the empty text.
+    std::string Top() const;
 
     // Whether both name one stored text; two stored texts may still hold the same bytes.
     bool operator==(const FolderText&) const = default;

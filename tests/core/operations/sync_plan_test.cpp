@@ -129,6 +129,41 @@ TEST(SyncPlan, DeleteBatchesAreKeyedOnTheOtherSidesFolder) {
     EXPECT_EQ(batch.request.items[0].destination, "");
 }
 
+// A delete request names its side's compared folder, as typed, however deep its files lie below it.
+TEST(SyncPlan, ADeleteCarriesTheComparedFolderOfItsSide) {
+    FileRowStore rows;
+    const FolderTexts top = rows.AddFolderTexts("/s/", "/t");
+    const FolderTexts sub = rows.AddFolderTexts("a", "/a", top);
+    const FolderTexts deep = rows.AddFolderTexts("/b", "/b", sub);
+    const struct {
+        const FolderTexts& folders;
+        const char* source;
+        const char* target;
+        std::int32_t direction;
+    } files[] = {
+        {top, "1", "", DIR_TO_TARGET}, {deep, "2", "", DIR_TO_TARGET}, {sub, "", "3", DIR_TO_SOURCE}};
+    for (const auto& file : files) {
+        const int row = rows.InsertRow();
+        rows.SetItemData(row, rows.NewFileItem(file.folders, file.source, file.target, file.direction));
+        rows.SetTagMark(row, TAG_ON);
+    }
+    const struct {
+        bool fromSource;
+        std::vector<std::string> batches;
+    } cases[] = {{true, {"{/s/} /s/1 +", "{/s/} /s/a/b/2"}}, {false, {"{/t} /t/a/3"}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> batches;
+        BatchPlanner planner = BatchPlanner::Delete(rows, c.fromSource, DeleteFlags(true));
+        for (PlannedBatch batch; planner.Next(batch);)
+            batches.push_back("{" + batch.request.comparedFolder + "}" + Describe(batch));
+        EXPECT_EQ(batches, c.batches) << c.fromSource;
+    }
+    PlannedBatch copy;
+    BatchPlanner copies = BatchPlanner::Copy(rows, true, CopyFlags(true, true));
+    ASSERT_TRUE(copies.Next(copy));
+    EXPECT_EQ(copy.request.comparedFolder, "");
+}
+
 TEST(SyncPlan, FlagWords) {
     EXPECT_EQ(CopyFlags(true, true), 0x40u);
     EXPECT_EQ(CopyFlags(false, true), 0x50u);
