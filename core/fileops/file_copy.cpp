@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
 constexpr mode_t kPermissionBits = 0777;
-constexpr std::uint64_t kToTheEnd = std::numeric_limits<std::uint64_t>::max();
 
 // Whether copy_file_range cannot serve this pair of files at all, so read and write must.
 bool NeedsPlainCopy(int error) {
@@ -31,8 +29,8 @@ public:
     DataCopyResult& Result() { return m_result; }
     bool Failed() const { return m_result.error != 0 || m_result.stopped; }
 
-    // Copies from m_result.bytes up to end (kToTheEnd: up to the end of the file). Afterwards
-    // m_result.bytes is short of end when the file ended sooner.
+    // Copies from m_result.bytes up to end. Afterwards m_result.bytes is short of end when the file ended
+    // sooner.
     void CopyUpTo(std::uint64_t end) {
         while (!m_bPlain && m_result.bytes < end) {
             auto in = static_cast<loff_t>(m_result.bytes), out = in;
@@ -177,7 +175,9 @@ DataCopyResult CopyFileData(int sourceFd, int destinationFd, const struct stat& 
     DataCopy copy(sourceFd, destinationFd, size >= kCopyChunkBytes, chunkDone);
     if (size == 0) {
         copy.UseReadAndWrite();
-        copy.CopyUpTo(kToTheEnd);
+        // A page more than the limit, not a byte: some such files (pagemap) refuse a read that is not a
+        // whole number of their records.
+        copy.CopyUpTo(kUnsizedFileLimit + 4096);
     } else if (MayHaveHoles(source)) {
         CopyDataRanges(sourceFd, destinationFd, size, copy);
     } else {

@@ -10,6 +10,11 @@
 // The bytes between progress reports of one file.
 inline constexpr std::uint64_t kCopyChunkBytes = 8u << 20;
 
+// How far a file that reports size 0 is read. Such files (in /proc and /sys) have their content made as
+// they are read; the largest real ones hold a few MiB (/proc/kallsyms), while some (/proc/self/pagemap)
+// read on for terabytes and would fill any destination. A file that holds more is not copied.
+inline constexpr std::uint64_t kUnsizedFileLimit = 64u << 20;
+
 struct DataCopyResult {
     int error = 0;           // 0, or the errno that stopped the copy
     bool writing = false;    // the error came from the destination side
@@ -23,7 +28,8 @@ int WriteAll(int fd, const char* data, std::size_t size);
 // Copies the bytes of the source file, whose status when it was opened is source, into the empty
 // destination file: in-kernel (copy_file_range) where the two file systems allow it, by read and write
 // otherwise. The copy ends at the source's size, or at an earlier end; a file that reports size 0 is read
-// to its end instead, since such a file (one in /proc) may well have content. A source with holes (fewer
+// to its end instead, since such a file (one in /proc) may well have content, but no further than a little
+// past kUnsizedFileLimit, so that the caller can tell one that holds more. A source with holes (fewer
 // blocks than its size needs) has only its data copied, and the copy gets the same holes and size. The
 // caller checks afterwards that the source did not change meanwhile. chunkDone is called about every
 // kCopyChunkBytes with the bytes done so far; false stops the copy.

@@ -2,6 +2,7 @@
 
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_operation_context.h"
+#include "core/system/translation.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,17 +50,23 @@ CopyStep CopyToTemporary(OpenedSource& source, const std::string& sourcePath, co
     }
     if (copied.error)
         return fail(copied.writing ? destination : sourcePath, ErrorFromNumber(copied.error));
+    // The permission bits and extended attributes are read after the data, so that the check below covers
+    // them too.
+    if (int error = ReadFileAttributes(source.fd.Get(), source.info, copy.attributes))
+        return fail(sourcePath, ErrorFromNumber(error));
     // A file that reports size 0 was read to its end, and what was read is what its copy must hold; any
-    // other file is copied up to its size. Either must report the same size and time as before.
+    // other file is copied up to its size. Either must report the same size, time and mode as before: a
+    // file made private meanwhile must not land with the permissions it had.
     const off_t reported = source.info.st_size;
     struct stat after;
     if (::fstat(source.fd.Get(), &after) != 0 || after.st_size != reported ||
-        !SameTime(after.st_mtim, source.info.st_mtim) ||
+        !SameTime(after.st_mtim, source.info.st_mtim) || after.st_mode != source.info.st_mode ||
         (reported != 0 && copied.bytes != static_cast<std::uint64_t>(reported)))
         return fail(sourcePath, OwnError(kSourceChangedText));
+    if (reported == 0 && copied.bytes > kUnsizedFileLimit)
+        return fail(sourcePath, {0, FormatText(Translate("The file reports no size but reads on past %d MiB"),
+                                               static_cast<int>(kUnsizedFileLimit >> 20))});
     source.info.st_size = static_cast<off_t>(copied.bytes);
-    if (int error = ReadFileAttributes(source.fd.Get(), source.info, copy.attributes))
-        return fail(sourcePath, ErrorFromNumber(error));
     if (int error = CopyFileAttributes(copy.temporary.Fd(), source.info, copy.attributes))
         return fail(destination, ErrorFromNumber(error));
     return CopyStep::Done;

@@ -3,12 +3,14 @@
 #include "core/system/unique_fd.h"
 #include "tests/support/file_operation_fixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
@@ -134,19 +136,61 @@ TEST(CopyContents, AFileThatReportsSizeZeroIsCopiedToItsEnd) {
     EXPECT_EQ(ReadFile(tree.path("t/empty")), "");
 }
 
-TEST(CopyContents, AFileThatChangesSizeDuringTheCopyIsNotCopied) {
+// /proc/self/pagemap reports size 0 but reads on for far more than any disk holds: the copy stops at
+// kUnsizedFileLimit, reports the file, and leaves nothing behind. The destination has room for twice the
+// limit, so a copy that read on would fill it.
+TEST(CopyContents, AFileThatReportsSizeZeroIsReadNoFurtherThanTheLimit) {
+    TestTree tree;
+    tree.symlink("s/pagemap", "/proc/self/pagemap");
+    tree.folder("t");
+    char probe[8];
+    UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+    if (!pagemap.IsOpen() || ::read(pagemap.Get(), probe, sizeof probe) != sizeof probe)
+        GTEST_SKIP() << "/proc/self/pagemap cannot be read here";
+    ASSERT_EQ(StatOf(tree.path("s/pagemap")).st_size, 0) << "/proc/self/pagemap reports a size here";
+    ScopedTmpfs disk(tree.path("t"), ("size=" + std::to_string(2 * kUnsizedFileLimit)).c_str());
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    WorkerCountScope alone(0); // progress comes during the file's copy
+    ScriptedPrompts prompts;
+    prompts.errorAnswers = {ErrorAnswer::Skip, ErrorAnswer::Skip};
+    std::uint64_t mostUsed = 0;
+    prompts.onProgress = [&](const FileOperationProgress& progress) {
+        struct statvfs space {};
+        if (::statvfs(tree.path("t").c_str(), &space) == 0)
+            mostUsed = std::max<std::uint64_t>(mostUsed, (space.f_blocks - space.f_bfree) * space.f_frsize);
+        return progress.bytesDone <= 2 * kUnsizedFileLimit; // stops a copy that reads on
+    };
+
+    EXPECT_TRUE(
+        RunFileOperation(CopyRequest({{tree.path("s/pagemap"), tree.path("t/pagemap")}}, kQuiet), prompts)
+            .aborted);
+
+    EXPECT_EQ(prompts.questions,
+              (std::vector<std::string>{"error " + tree.path("s/pagemap") +
+                                        ": The file reports no size but reads on past " +
+                                        std::to_string(kUnsizedFileLimit >> 20) + " MiB"}));
+    EXPECT_TRUE(Names(tree.path("t")).empty());
+    EXPECT_LE(mostUsed, kUnsizedFileLimit + kCopyChunkBytes);
+}
+
+// A change of size or permissions while the data is copied: a copy made private meanwhile must not land
+// with the permissions it had before.
+TEST(CopyContents, AFileThatChangesSizeOrModeDuringTheCopyIsNotCopied) {
     const struct {
         const char* label;
         std::function<void(const std::string&)> change;
     } cases[] = {
         {"grows", [](const std::string& path) { WriteAt(path, 3 * kCopyChunkBytes, "more"); }},
         {"shrinks", [](const std::string& path) { ::truncate(path.c_str(), kCopyChunkBytes + 10); }},
+        {"made private", [](const std::string& path) { ::chmod(path.c_str(), 0600); }},
     };
     WorkerCountScope alone(0); // progress, and so the change, comes in the middle of the file
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TestTree tree;
         tree.file("s/big", kOld, 0, std::string(kCopyChunkBytes * 2 + 12345, 'b'));
+        ::chmod(tree.path("s/big").c_str(), 0644);
         tree.folder("t");
         ScriptedPrompts prompts;
         prompts.errorAnswers = {ErrorAnswer::Skip};
