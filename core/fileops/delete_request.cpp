@@ -74,7 +74,7 @@ Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, Syste
     }
     size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     if (m_context.HasFlag(FOF_ALLOWUNDO)) {
-        switch (m_trash.Move(folderFd, name, error)) {
+        switch (m_trash.Move(folderFd, name, path, error)) {
         case TrashOutcome::Trashed:
         case TrashOutcome::Gone: // no longer under its name, by the folder handle's account
             return Outcome::Done;

@@ -49,21 +49,24 @@ public:
     Trash& operator=(const Trash&) = delete;
 
     // Moves the file (a link itself, not what it leads to) named name in the folder open as folderFd
-    // into the Trash: a delete.
-    TrashOutcome Move(int folderFd, const std::string& name, SystemError& error);
+    // into the Trash: a delete. requestedPath is the file's path as the request names it; its info file
+    // says the file was there when the folder handle cannot tell where the folder is now.
+    TrashOutcome Move(int folderFd, const std::string& name, const std::string& requestedPath,
+                      SystemError& error);
 
     // Puts a second link to the file named name in the folder open as folderFd into the Trash (a copy
     // where the file system cannot link it) and leaves the file where it is, so that a rename can then
     // replace it in one step and the name is never empty.
-    TrashOutcome Keep(int folderFd, const std::string& name, TrashEntry& entry, SystemError& error);
+    TrashOutcome Keep(int folderFd, const std::string& name, const std::string& requestedPath,
+                      TrashEntry& entry, SystemError& error);
 
     // Makes the entries made so far durable (their folders flushed).
     void Flush();
 
 private:
     TrashFolders* FoldersFor(int folderFd);
-    TrashOutcome Put(int folderFd, const std::string& name, bool keep, TrashEntry* entry,
-                     SystemError& failure);
+    TrashOutcome Put(int folderFd, const std::string& name, const std::string& requestedPath, bool keep,
+                     TrashEntry* entry, SystemError& failure);
 
     std::unique_ptr<TrashFolders> m_home;
     std::uint64_t m_homeMount = 0;
