@@ -56,7 +56,7 @@ public:
 
     // Puts a second link to the file named name in the folder open as folderFd into the Trash (a copy
     // where the file system cannot link it) and leaves the file where it is, so that a rename can then
-    // replace it in one step and the name is never empty.
+    // replace it in one step and the name is never empty. requestedPath as for Move.
     TrashOutcome Keep(int folderFd, const std::string& name, const std::string& requestedPath,
                       TrashEntry& entry, SystemError& error);
 
