@@ -177,7 +177,7 @@ bool CommitQueue::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, S
         return true;
     // The very file the rename will replace, through the same folder handle; a file that cannot be kept
     // in the Trash is not replaced (error set).
-    TrashOutcome outcome = m_trash.Keep(folderFd, pending.name, pending.trashEntry, error);
+    TrashOutcome outcome = m_trash.Keep(folderFd, pending.name, destination, pending.trashEntry, error);
     if (outcome != TrashOutcome::Unusable || m_bPermanentToAll)
         return true;
     ConfirmAnswer answer = m_context.Prompts().ConfirmPermanent(destination, true);

@@ -24,6 +24,7 @@ struct TrashFolders {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr std::size_t kLongestLinkText = std::size_t{1} << 20;
 
 // The mount a folder is on (its mount id; the device where the kernel gives none).
 std::uint64_t MountOf(int fd) {
@@ -36,18 +37,60 @@ std::uint64_t MountOf(int fd) {
     return 0;
 }
 
-// Where the open folder is now, by the kernel's account; empty when it cannot tell.
-std::string FolderPathOf(int fd) {
+// The text of the open folder's link in /proc, where the kernel saw it last; empty when it gives none.
+std::string LinkTextOf(int fd) {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    std::string path(PATH_MAX, '\0');
-    ssize_t length = ::readlink(link, path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
-        return {};
-    path.resize(static_cast<std::size_t>(length));
-    if (path.front() != '/' || path.ends_with(" (deleted)"))
-        return {};
-    return path;
+    std::string text(PATH_MAX, '\0');
+    for (;;) {
+        ssize_t length = ::readlink(link, text.data(), text.size());
+        if (length <= 0)
+            return {};
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            return text;
+        }
+        if (text.size() >= kLongestLinkText)
+            return {};
+        text.resize(text.size() * 2);
+    }
+}
+
+// Whether the full path names the very folder (same device and inode). A path longer than the system
+// takes in one call is followed a part at a time.
+bool NamesFolder(const std::string& path, const struct stat& folder) {
+    if (path.empty() || path.front() != '/')
+        return false;
+    UniqueFd base;
+    std::size_t start = 0;
+    while (path.size() - start >= PATH_MAX) {
+        const std::size_t cut = path.rfind('/', start + PATH_MAX - 1);
+        if (cut == std::string::npos || cut <= start)
+            return false;
+        UniqueFd next(::openat(base.IsOpen() ? base.Get() : AT_FDCWD, path.substr(start, cut - start).c_str(),
+                               O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!next.IsOpen())
+            return false;
+        base = std::move(next);
+        start = cut + 1;
+    }
+    struct stat info;
+    return ::fstatat(base.IsOpen() ? base.Get() : AT_FDCWD, path.c_str() + start, &info, 0) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_dev == folder.st_dev && info.st_ino == folder.st_ino;
+}
+
+// Where the open folder is now: the kernel's account of it when that names this very folder (a folder's
+// own name may end in the " (deleted)" the kernel adds for a removed one), else requestedFolder, the
+// path it was opened by. The kernel gives no account of a folder deeper than a page of path; and when
+// neither names the folder, requestedFolder is the best that is known (empty: nothing is).
+std::string FolderPathOf(int fd, const std::string& requestedFolder) {
+    struct stat folder;
+    if (::fstat(fd, &folder) != 0)
+        return requestedFolder;
+    std::string text = LinkTextOf(fd);
+    if (NamesFolder(text, folder))
+        return text;
+    return requestedFolder;
 }
 
 // File systems of the system's own (memory-backed or virtual) where a Trash makes no sense.
@@ -143,7 +186,7 @@ std::unique_ptr<TrashFolders> OpenMountTrash(int folderFd, std::uint64_t mount) 
     UniqueFd top = MountTop(folderFd, mount);
     if (!top.IsOpen() || HasNoTrash(top.Get()))
         return nullptr;
-    std::string topPath = FolderPathOf(top.Get());
+    std::string topPath = FolderPathOf(top.Get(), {});
     if (topPath.empty())
         return nullptr;
     const std::string uid = std::to_string(::getuid());
@@ -237,16 +280,17 @@ TrashFolders* Trash::FoldersFor(int folderFd) {
     return found->second.get();
 }
 
-TrashOutcome Trash::Move(int folderFd, const std::string& name, const std::string& listedPath,
+TrashOutcome Trash::Move(int folderFd, const std::string& name, const std::string& requestedPath,
                          SystemError& error) {
-    return Put(folderFd, name, listedPath, false, nullptr, error);
+    return Put(folderFd, name, requestedPath, false, nullptr, error);
 }
 
-TrashOutcome Trash::Keep(int folderFd, const std::string& name, TrashEntry& entry, SystemError& error) {
-    return Put(folderFd, name, {}, true, &entry, error);
+TrashOutcome Trash::Keep(int folderFd, const std::string& name, const std::string& requestedPath,
+                         TrashEntry& entry, SystemError& error) {
+    return Put(folderFd, name, requestedPath, true, &entry, error);
 }
 
-TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string& listedPath, bool keep,
+TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string& requestedPath, bool keep,
                         TrashEntry* entry, SystemError& failure) {
     struct stat info;
     if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -263,9 +307,14 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string
     if (!trash)
         return TrashOutcome::Unusable;
 
-    std::string original = listedPath;
-    if (original.empty()) {
-        const std::string folder = FolderPathOf(folderFd);
+    // A delete names the path it reached the file's folder by, level by level from the compared folder;
+    // elsewhere the folder's own place is taken where the handle can show it.
+    std::string original;
+    if (!keep && requestedPath.starts_with('/')) {
+        original = requestedPath;
+    } else {
+        const std::string folder =
+            FolderPathOf(folderFd, requestedPath.empty() ? std::string() : ParentFolder(requestedPath));
         original = (folder == "/" ? std::string() : folder) + "/" + name;
     }
     if (!trash->top.empty()) {

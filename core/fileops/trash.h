@@ -49,22 +49,24 @@ public:
     Trash& operator=(const Trash&) = delete;
 
     // Moves the file (a link itself, not what it leads to) named name in the folder open as folderFd
-    // into the Trash: a delete. listedPath, the path the file was listed under, is where its info file
-    // says it was.
-    TrashOutcome Move(int folderFd, const std::string& name, const std::string& listedPath,
+    // into the Trash: a delete. requestedPath is the file's path as the request names it: an absolute one
+    // is where its info file says the file was, any other is used only when the folder handle cannot tell
+    // where the folder is.
+    TrashOutcome Move(int folderFd, const std::string& name, const std::string& requestedPath,
                       SystemError& error);
 
     // Puts a second link to the file named name in the folder open as folderFd into the Trash (a copy
     // where the file system cannot link it) and leaves the file where it is, so that a rename can then
-    // replace it in one step and the name is never empty.
-    TrashOutcome Keep(int folderFd, const std::string& name, TrashEntry& entry, SystemError& error);
+    // replace it in one step and the name is never empty. requestedPath as for Move.
+    TrashOutcome Keep(int folderFd, const std::string& name, const std::string& requestedPath,
+                      TrashEntry& entry, SystemError& error);
 
     // Makes the entries made so far durable (their folders flushed).
     void Flush();
 
 private:
     TrashFolders* FoldersFor(int folderFd);
-    TrashOutcome Put(int folderFd, const std::string& name, const std::string& listedPath, bool keep,
+    TrashOutcome Put(int folderFd, const std::string& name, const std::string& requestedPath, bool keep,
                      TrashEntry* entry, SystemError& failure);
 
     std::unique_ptr<TrashFolders> m_home;

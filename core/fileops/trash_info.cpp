@@ -1,6 +1,9 @@
 #include "core/fileops/trash_info.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <unicode/utf8.h>
 
 namespace {
 
@@ -37,5 +40,9 @@ std::string TrashInfoText(std::string_view originalPath, std::time_t deletedAt) 
 std::string TrashEntryName(std::string_view name, int attempt) {
     std::string suffix = attempt > 1 ? "." + std::to_string(attempt) : std::string();
     const std::size_t room = NAME_MAX - kTrashInfoSuffix.size() - suffix.size();
-    return std::string(name.substr(0, room)) + suffix;
+    auto kept = static_cast<int32_t>(std::min(name.size(), room));
+    // A cut never ends inside a character: a sequence left incomplete by it goes whole.
+    if (kept < static_cast<int32_t>(name.size()))
+        U8_TRUNCATE_IF_INCOMPLETE(reinterpret_cast<const uint8_t*>(name.data()), 0, kept);
+    return std::string(name.substr(0, static_cast<std::size_t>(kept))) + suffix;
 }

@@ -37,4 +37,35 @@ TEST(TrashInfo, EntryNamesCountUpAndLeaveRoomForTheInfoFileName) {
     }
 }
 
+// Cut to fit, a name loses whole characters only; bytes that are no UTF-8 may be cut anywhere.
+TEST(TrashInfo, EntryNamesAreCutBetweenCharacters) {
+    auto repeated = [](std::string_view piece, std::string_view tail) {
+        std::string name;
+        while (name.size() + piece.size() + tail.size() <= NAME_MAX)
+            name += piece;
+        return name + std::string(tail);
+    };
+    struct Case {
+        std::string name;
+        int attempt;
+        std::size_t kept; // bytes of the name before the number
+    };
+    const std::size_t room = NAME_MAX - kTrashInfoSuffix.size();
+    const Case cases[] = {
+        {repeated("\xC3\xA9", "a"), 1, room - 1},           // two-byte characters
+        {repeated("\xC3\xA9", "a"), 2, room - 3},           // ... and ".2"
+        {"a" + repeated("\xC3\xA9", ""), 1, room},          // a cut that falls between two already
+        {repeated("\xE2\x82\xAC", ""), 1, room - room % 3}, // three-byte characters
+        {repeated("\xF0\x9F\x98\x80", "xyz"), 100, room - 4 - (room - 4) % 4}, // four-byte ones, ".100"
+        {std::string(NAME_MAX, '\x80'), 1, room},                              // no UTF-8: cut where it fits
+        {std::string(room - 1, 'b') + "\xC3\xA9\xFF", 1,
+         room - 1}, // no UTF-8 as a whole, yet not cut inside a character
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name + " " + std::to_string(test.attempt));
+        const std::string suffix = test.attempt > 1 ? "." + std::to_string(test.attempt) : "";
+        EXPECT_EQ(TrashEntryName(test.name, test.attempt), test.name.substr(0, test.kept) + suffix);
+    }
+}
+
 } // namespace
