@@ -2,8 +2,10 @@
 
 #include "core/fileops/file_copy.h"
 #include "core/fileops/trash_info.h"
+#include "core/fileops/trash_leftovers.h"
 #include "core/system/folder_paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,6 +27,8 @@ struct TrashFolders {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+std::atomic<void (*)()> g_entryStepHook{nullptr};
 
 // Where a folder is for the Trash: its mount (the mount id; the device where the kernel gives none) and
 // its device. A btrfs subvolume is a device of its own on its parent's mount, and nothing is linked or
@@ -85,13 +89,14 @@ UniqueFd OwnFolder(int parentFd, const char* name) {
     return folder;
 }
 
-// files/ and info/ inside an open Trash folder.
+// files/ and info/ inside an open Trash folder, rid of the info files that killed runs left there.
 std::unique_ptr<TrashFolders> OpenTrashFolders(int trashFd, std::string top) {
     auto folders = std::make_unique<TrashFolders>();
     folders->files = OwnFolder(trashFd, "files");
     folders->info = OwnFolder(trashFd, "info");
     if (!folders->files.IsOpen() || !folders->info.IsOpen())
         return nullptr;
+    RemoveLeftTrashInfo(folders->files.Get(), folders->info.Get());
     folders->top = std::move(top);
     return folders;
 }
@@ -220,8 +225,14 @@ TrashOutcome TrashMissing(int folderFd, SystemError& failure) {
 void TrashEntry::Withdraw() {
     if (m_name.empty())
         return;
+    const std::string infoName = m_name + std::string(kTrashInfoSuffix);
+    // Locked as while it was filled, so that no cleaning takes the info file for one left behind between
+    // the two removals.
+    UniqueFd info(::openat(m_infoFd, infoName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (info.IsOpen())
+        LockTrashInfo(info.Get());
     ::unlinkat(m_filesFd, m_name.c_str(), 0);
-    ::unlinkat(m_infoFd, (m_name + std::string(kTrashInfoSuffix)).c_str(), 0);
+    ::unlinkat(m_infoFd, infoName.c_str(), 0);
     m_name.clear();
 }
 
@@ -282,7 +293,7 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashE
         if (original.starts_with(top + "/"))
             original.erase(0, top.size() + 1);
     }
-    const std::string infoText = TrashInfoText(original, std::time(nullptr));
+    const std::string infoText = TrashInfoText(original, std::time(nullptr)) + OwnTrashInfoMark();
 
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const std::string entryName = TrashEntryName(name, attempt);
@@ -296,13 +307,19 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, bool keep, TrashE
         }
         const int infoFd = trash->info.Get();
         auto dropInfo = [&] { ::unlinkat(infoFd, infoName.c_str(), 0); };
-        int error = WriteAll(infoFile.Get(), infoText.data(), infoText.size());
+        // Locked through a second handle until the file is in or the info file is dropped.
+        UniqueFd filling(::fcntl(infoFile.Get(), F_DUPFD_CLOEXEC, 0));
+        int error = filling.IsOpen() ? LockTrashInfo(filling.Get()) : errno;
+        if (!error)
+            error = WriteAll(infoFile.Get(), infoText.data(), infoText.size());
         if (::close(infoFile.Release()) != 0 && !error)
             error = errno;
         if (error) {
             dropInfo();
             return TrashMissing(folderFd, failure);
         }
+        if (auto hook = g_entryStepHook.load())
+            hook();
         const int filesFd = trash->files.Get();
         int result = keep ? ::linkat(folderFd, name.c_str(), filesFd, entryName.c_str(), 0)
                           : ::renameat2(folderFd, name.c_str(), filesFd, entryName.c_str(), RENAME_NOREPLACE);
@@ -340,4 +357,8 @@ void Trash::Flush() {
         ::fsync(trash->info.Get());
     }
     m_touched.clear();
+}
+
+void SetTrashEntryStepHook(void (*hook)()) {
+    g_entryStepHook = hook;
 }

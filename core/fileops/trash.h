@@ -76,3 +76,7 @@ private:
     std::map<Place, std::unique_ptr<TrashFolders>> m_placeTrashes; // null: that place has none
     std::set<TrashFolders*> m_touched;
 };
+
+// A function called once an entry's info file is written and before its file goes into the Trash, for
+// tests that stop the process there; nullptr for none.
+void SetTrashEntryStepHook(void (*hook)());

@@ -1,16 +1,19 @@
 #include "core/fileops/file_operation.h"
+#include "core/fileops/trash.h"
 #include "tests/support/file_operation_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-// Which Trash a replaced or deleted file goes to, and when no Trash can take it: a btrfs subvolume, a
-// disk that went read-only.
+// Which Trash a replaced or deleted file goes to, what a killed run leaves there, and when no Trash can
+// take a file: a btrfs subvolume, info files without their file, a disk that went read-only.
 
 namespace {
 
@@ -107,6 +110,111 @@ TEST(Trash, FilesInABtrfsSubvolumeGoToTheSubvolumesOwnTrash) {
     EXPECT_NE(ReadFile(trash + "/info/b.txt.trashinfo").find("\nPath=t/b.txt\n"), std::string::npos);
     EXPECT_EQ(Names(top + "/data/Trash/files"), std::vector<std::string>{"c.txt"});
     EXPECT_EQ(ReadFile(top + "/data/Trash/files/c.txt"), "on the top");
+}
+
+// The pipes through which a child stopped at the Trash's entry step says it is there and is told to go on.
+int g_ready[2];
+int g_go[2];
+
+void KillHere() {
+    ::raise(SIGKILL);
+}
+
+void WaitHere() {
+    char byte = 1;
+    if (::write(g_ready[1], &byte, 1) == 1)
+        (void)::read(g_go[0], &byte, 1);
+}
+
+// Deletes path with undo in a child process that meets hook once the entry's info file is written.
+pid_t DeleteInChild(const std::string& path, void (*hook)()) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetTrashEntryStepHook(hook);
+        ScriptedPrompts prompts;
+        RunFileOperation(DeleteRequest({path}, kQuiet | FOF_ALLOWUNDO), prompts);
+        ::_exit(0);
+    }
+    return child;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A tree with a home Trash of its own inside it.
+class TrashLeftovers : public ::testing::Test {
+protected:
+    TestTree m_tree;
+    ScopedEnv m_data{"XDG_DATA_HOME", m_tree.path("data").c_str()};
+    const std::string m_trash = m_tree.path("data/Trash");
+};
+
+// Killed between writing an entry's info file and moving the file in: the next run into that Trash
+// removes the info file it left, so the next entry of the name takes the plain name. Info files without
+// their file that are another program's, or this program's on another machine, stay, and so does one
+// whose file is there.
+TEST_F(TrashLeftovers, InfoFilesLeftByAKillAreRemovedOnTheNextRun) {
+    m_tree.file("t/kept.txt", kOld, 0, "kept");
+    m_tree.file("t/x.txt", kOld, 0, "x");
+    ScriptedPrompts prompts;
+    ASSERT_FALSE(RunFileOperation(DeleteRequest({m_tree.path("t/kept.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
+                     .aborted);
+    const pid_t child = DeleteInChild(m_tree.path("t/x.txt"), KillHere);
+    ASSERT_GE(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the delete never reached its entry step";
+    ASSERT_EQ(Names(m_trash + "/info"), (std::vector<std::string>{"kept.txt.trashinfo", "x.txt.trashinfo"}));
+    ASSERT_EQ(Names(m_trash + "/files"), std::vector<std::string>{"kept.txt"});
+    const std::string left = ReadFile(m_trash + "/info/x.txt.trashinfo");
+    WriteFile(m_trash + "/info/foreign.txt.trashinfo",
+              "[Trash Info]\nPath=/elsewhere/foreign.txt\nDeletionDate=2026-01-01T00:00:00\n");
+    WriteFile(m_trash + "/info/elsewhere.txt.trashinfo", left.substr(0, left.size() - 1) + "-elsewhere\n");
+
+    ASSERT_FALSE(
+        RunFileOperation(DeleteRequest({m_tree.path("t/x.txt")}, kQuiet | FOF_ALLOWUNDO), prompts).aborted);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{});
+    EXPECT_EQ(Names(m_trash + "/files"), (std::vector<std::string>{"kept.txt", "x.txt"}));
+    EXPECT_EQ(ReadFile(m_trash + "/files/x.txt"), "x");
+    EXPECT_EQ(Names(m_trash + "/info"),
+              (std::vector<std::string>{"elsewhere.txt.trashinfo", "foreign.txt.trashinfo",
+                                        "kept.txt.trashinfo", "x.txt.trashinfo"}));
+    EXPECT_NE(ReadFile(m_trash + "/info/x.txt.trashinfo").find("\nPath=" + m_tree.path("t/x.txt") + "\n"),
+              std::string::npos);
+}
+
+// Another run stopped between writing an info file and moving its file in is filling it: a run into the
+// same Trash meanwhile leaves it alone and takes the next name.
+TEST_F(TrashLeftovers, AnInfoFileAnotherRunIsFillingIsLeftAlone) {
+    m_tree.file("t/one/x.txt", kOld, 0, "first");
+    m_tree.file("t/two/x.txt", kOld, 0, "second");
+    ASSERT_EQ(::pipe(g_ready), 0);
+    ASSERT_EQ(::pipe(g_go), 0);
+    const pid_t child = DeleteInChild(m_tree.path("t/one/x.txt"), WaitHere);
+    ASSERT_GE(child, 0);
+    ::close(g_ready[1]);
+    ::close(g_go[0]);
+    char byte = 0;
+    const bool stopped = ::read(g_ready[0], &byte, 1) == 1;
+    ScriptedPrompts prompts;
+    const bool aborted =
+        !stopped ||
+        RunFileOperation(DeleteRequest({m_tree.path("t/two/x.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
+            .aborted;
+    const bool told = ::write(g_go[1], &byte, 1) == 1;
+    ::close(g_go[1]);
+    ::close(g_ready[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(stopped && told) << "the first delete never reached its entry step";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(aborted);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{});
+    EXPECT_EQ(Names(m_trash + "/files"), (std::vector<std::string>{"x.txt", "x.txt.2"}));
+    EXPECT_EQ(ReadFile(m_trash + "/files/x.txt"), "first");
+    EXPECT_EQ(ReadFile(m_trash + "/files/x.txt.2"), "second");
+    EXPECT_EQ(Names(m_trash + "/info"), (std::vector<std::string>{"x.txt.2.trashinfo", "x.txt.trashinfo"}));
 }
 
 // A disk that went read-only: no Trash question comes first, whether the disk has no Trash, a Trash of
