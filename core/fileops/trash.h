@@ -42,7 +42,8 @@ private:
 
 struct TrashFolders;
 
-// The Trash folders one request uses, found and opened when first needed and kept for the request.
+// The Trash folders one request uses, found and opened when first needed and kept for the request; on
+// opening a Trash, the info files that killed runs left there without their file are removed.
 class Trash {
 public:
     Trash();
