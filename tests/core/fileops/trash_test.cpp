@@ -40,7 +40,7 @@ int RunQuietly(const std::string& command) {
 class ScopedBtrfs {
 public:
     ScopedBtrfs(const std::string& image, const std::string& folder) : m_folder(folder) {
-        if (!KernelHas("btrfs")) {
+        if (!KernelHas("btrfs") && (RunQuietly("modprobe btrfs") != 0 || !KernelHas("btrfs"))) {
             m_skipReason = "the kernel has no btrfs";
             return;
         }
