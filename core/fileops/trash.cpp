@@ -2,8 +2,10 @@
 
 #include "core/fileops/file_copy.h"
 #include "core/fileops/trash_info.h"
+#include "core/fileops/trash_leftovers.h"
 #include "core/system/folder_paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <linux/magic.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -26,15 +29,17 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr std::size_t kLongestLinkText = std::size_t{1} << 20;
 
-// The mount a folder is on (its mount id; the device where the kernel gives none).
-std::uint64_t MountOf(int fd) {
+std::atomic<void (*)()> g_entryStepHook{nullptr};
+
+// Where a folder is for the Trash: its mount (the mount id; the device where the kernel gives none) and
+// its device. A btrfs subvolume is a device of its own on its parent's mount, and nothing is linked or
+// renamed across devices.
+Trash::Place PlaceOf(int fd) {
     struct statx info {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
-        if (info.stx_mask & STATX_MNT_ID)
-            return info.stx_mnt_id;
-        return (std::uint64_t{1} << 63) | (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
-    }
-    return 0;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0)
+        return {};
+    const std::uint64_t device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
+    return {(info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : (std::uint64_t{1} << 63) | device, device};
 }
 
 // The text of the open folder's link in /proc, where the kernel saw it last; empty when it gives none.
@@ -127,13 +132,14 @@ UniqueFd OwnFolder(int parentFd, const char* name) {
     return folder;
 }
 
-// files/ and info/ inside an open Trash folder.
+// files/ and info/ inside an open Trash folder, rid of the info files that killed runs left there.
 std::unique_ptr<TrashFolders> OpenTrashFolders(int trashFd, std::string top) {
     auto folders = std::make_unique<TrashFolders>();
     folders->files = OwnFolder(trashFd, "files");
     folders->info = OwnFolder(trashFd, "info");
     if (!folders->files.IsOpen() || !folders->info.IsOpen())
         return nullptr;
+    RemoveLeftTrashInfo(folders->files.Get(), folders->info.Get());
     folders->top = std::move(top);
     return folders;
 }
@@ -153,37 +159,38 @@ std::string HomeTrashPath(std::string& anchor) {
     return anchor + "/.local/share/Trash";
 }
 
-// The mount of path or of its nearest folder that exists.
-std::uint64_t MountOfNearest(std::string path) {
+// The place of path or of its nearest folder that exists.
+Trash::Place PlaceOfNearest(std::string path) {
     for (;;) {
         UniqueFd fd(::open(path.c_str(), kFolderFlags));
         if (fd.IsOpen())
-            return MountOf(fd.Get());
+            return PlaceOf(fd.Get());
         if (path == "/")
-            return 0;
+            return {};
         path = ParentFolder(path);
     }
 }
 
-// The top folder of the mount the open folder is on.
-UniqueFd MountTop(int folderFd, std::uint64_t mount) {
+// The top folder of the place the open folder is on: the top of its mount, or of its subvolume when that
+// is below the mount's top.
+UniqueFd PlaceTop(int folderFd, const Trash::Place& place) {
     UniqueFd current(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
     for (int depth = 0; current.IsOpen() && depth < 4096; ++depth) {
         UniqueFd parent(::openat(current.Get(), "..", kFolderFlags));
         struct stat here, above;
         if (!parent.IsOpen() || ::fstat(current.Get(), &here) != 0 || ::fstat(parent.Get(), &above) != 0)
             return {};
-        if ((here.st_dev == above.st_dev && here.st_ino == above.st_ino) || MountOf(parent.Get()) != mount)
+        if ((here.st_dev == above.st_dev && here.st_ino == above.st_ino) || PlaceOf(parent.Get()) != place)
             return current;
         current = std::move(parent);
     }
     return {};
 }
 
-// The Trash of the mount the open folder is on: $topdir/.Trash/$UID where an administrator made a shared
+// The Trash of the place the open folder is on: $topdir/.Trash/$UID where an administrator made a shared
 // .Trash (a real folder with the sticky bit), else $topdir/.Trash-$UID. Null when it cannot be had.
-std::unique_ptr<TrashFolders> OpenMountTrash(int folderFd, std::uint64_t mount) {
-    UniqueFd top = MountTop(folderFd, mount);
+std::unique_ptr<TrashFolders> OpenPlaceTrash(int folderFd, const Trash::Place& place) {
+    UniqueFd top = PlaceTop(folderFd, place);
     if (!top.IsOpen() || HasNoTrash(top.Get()))
         return nullptr;
     std::string topPath = FolderPathOf(top.Get(), {});
@@ -245,13 +252,30 @@ bool CannotLink(int error) {
     return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// No Trash can take the file: the user may let it go for good, unless its folder is on a read-only file
+// system, where it cannot go either way and the read-only error is told at once.
+TrashOutcome TrashMissing(int folderFd, SystemError& failure) {
+    struct statvfs info {};
+    if (::fstatvfs(folderFd, &info) == 0 && (info.f_flag & ST_RDONLY)) {
+        failure = ErrorFromNumber(EROFS);
+        return TrashOutcome::Failed;
+    }
+    return TrashOutcome::Unusable;
+}
+
 } // namespace
 
 void TrashEntry::Withdraw() {
     if (m_name.empty())
         return;
+    const std::string infoName = m_name + std::string(kTrashInfoSuffix);
+    // Locked as while it was filled, so that no cleaning takes the info file for one left behind between
+    // the two removals.
+    UniqueFd info(::openat(m_infoFd, infoName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (info.IsOpen())
+        LockTrashInfo(info.Get());
     ::unlinkat(m_filesFd, m_name.c_str(), 0);
-    ::unlinkat(m_infoFd, (m_name + std::string(kTrashInfoSuffix)).c_str(), 0);
+    ::unlinkat(m_infoFd, infoName.c_str(), 0);
     m_name.clear();
 }
 
@@ -269,14 +293,14 @@ TrashFolders* Trash::FoldersFor(int folderFd) {
             if (trashFd.IsOpen())
                 m_home = OpenTrashFolders(trashFd.Get(), {});
         }
-        m_homeMount = m_home ? MountOf(m_home->files.Get()) : MountOfNearest(path.empty() ? "/" : path);
+        m_homePlace = m_home ? PlaceOf(m_home->files.Get()) : PlaceOfNearest(path.empty() ? "/" : path);
     }
-    const std::uint64_t mount = MountOf(folderFd);
-    if (mount == m_homeMount)
+    const Place place = PlaceOf(folderFd);
+    if (place == m_homePlace)
         return m_home.get();
-    auto [found, added] = m_mountTrashes.try_emplace(mount);
+    auto [found, added] = m_placeTrashes.try_emplace(place);
     if (added)
-        found->second = OpenMountTrash(folderFd, mount);
+        found->second = OpenPlaceTrash(folderFd, place);
     return found->second.get();
 }
 
@@ -305,7 +329,7 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string
     }
     TrashFolders* trash = FoldersFor(folderFd);
     if (!trash)
-        return TrashOutcome::Unusable;
+        return TrashMissing(folderFd, failure);
 
     // A delete names the path it reached the file's folder by, level by level from the compared folder;
     // elsewhere the folder's own place is taken where the handle can show it.
@@ -322,7 +346,7 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string
         if (original.starts_with(top + "/"))
             original.erase(0, top.size() + 1);
     }
-    const std::string infoText = TrashInfoText(original, std::time(nullptr));
+    const std::string infoText = TrashInfoText(original, std::time(nullptr)) + OwnTrashInfoMark();
 
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const std::string entryName = TrashEntryName(name, attempt);
@@ -332,17 +356,23 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string
         if (!infoFile.IsOpen()) {
             if (errno == EEXIST)
                 continue;
-            return TrashOutcome::Unusable;
+            return TrashMissing(folderFd, failure);
         }
         const int infoFd = trash->info.Get();
         auto dropInfo = [&] { ::unlinkat(infoFd, infoName.c_str(), 0); };
-        int error = WriteAll(infoFile.Get(), infoText.data(), infoText.size());
+        // Locked through a second handle until the file is in or the info file is dropped.
+        UniqueFd filling(::fcntl(infoFile.Get(), F_DUPFD_CLOEXEC, 0));
+        int error = filling.IsOpen() ? LockTrashInfo(filling.Get()) : errno;
+        if (!error)
+            error = WriteAll(infoFile.Get(), infoText.data(), infoText.size());
         if (::close(infoFile.Release()) != 0 && !error)
             error = errno;
         if (error) {
             dropInfo();
-            return TrashOutcome::Unusable;
+            return TrashMissing(folderFd, failure);
         }
+        if (auto hook = g_entryStepHook.load())
+            hook();
         const int filesFd = trash->files.Get();
         int result = keep ? ::linkat(folderFd, name.c_str(), filesFd, entryName.c_str(), 0)
                           : ::renameat2(folderFd, name.c_str(), filesFd, entryName.c_str(), RENAME_NOREPLACE);
@@ -367,11 +397,11 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string
         if (error == ENOENT)
             return TrashOutcome::Gone;
         if (error == EXDEV)
-            return TrashOutcome::Unusable;
+            return TrashMissing(folderFd, failure);
         failure = ErrorFromNumber(error);
         return TrashOutcome::Failed;
     }
-    return TrashOutcome::Unusable;
+    return TrashMissing(folderFd, failure);
 }
 
 void Trash::Flush() {
@@ -380,4 +410,8 @@ void Trash::Flush() {
         ::fsync(trash->info.Get());
     }
     m_touched.clear();
+}
+
+void SetTrashEntryStepHook(void (*hook)()) {
+    g_entryStepHook = hook;
 }

@@ -8,18 +8,20 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 // The user's freedesktop Trash, reached through open folder handles so that what goes into it is the very
 // file a folder handle names, wherever that folder has been renamed to meanwhile. Files on the home
-// folder's mount go to $XDG_DATA_HOME/Trash (~/.local/share/Trash), files on other mounts to the mount's
-// own $topdir/.Trash/$UID or $topdir/.Trash-$UID. Each entry's .trashinfo is written before the file
-// arrives, so the desktop can put it back where it was.
+// Trash's mount and device go to $XDG_DATA_HOME/Trash (~/.local/share/Trash), files on other mounts, or on
+// another device of the same mount (a btrfs subvolume), to the Trash at the top of theirs:
+// $topdir/.Trash/$UID or $topdir/.Trash-$UID. Each entry's .trashinfo is written before the file arrives,
+// so the desktop can put it back where it was.
 
 enum class TrashOutcome {
     Trashed,  // the file is in the Trash
     Gone,     // nothing is under the name (looked up through the folder handle)
     Unusable, // no Trash can take it: none on its mount, no home folder, or not writable
-    Failed,   // error says why
+    Failed,   // error says why; a read-only file system is this, with EROFS, not Unusable
 };
 
 // A file kept in the Trash ahead of its replacement; Withdraw takes it out again when the replacement
@@ -40,13 +42,17 @@ private:
 
 struct TrashFolders;
 
-// The Trash folders one request uses, found and opened when first needed and kept for the request.
+// The Trash folders one request uses, found and opened when first needed and kept for the request; on
+// opening a Trash, the info files that killed runs left there without their file are removed.
 class Trash {
 public:
     Trash();
     ~Trash();
     Trash(const Trash&) = delete;
     Trash& operator=(const Trash&) = delete;
+
+    // A mount and a device on it: the files of one place can be linked and renamed into one Trash.
+    using Place = std::pair<std::uint64_t, std::uint64_t>;
 
     // Moves the file (a link itself, not what it leads to) named name in the folder open as folderFd
     // into the Trash: a delete. requestedPath is the file's path as the request names it: an absolute one
@@ -70,8 +76,12 @@ private:
                      TrashEntry* entry, SystemError& failure);
 
     std::unique_ptr<TrashFolders> m_home;
-    std::uint64_t m_homeMount = 0;
+    Place m_homePlace;
     bool m_bHomeLooked = false;
-    std::map<std::uint64_t, std::unique_ptr<TrashFolders>> m_mountTrashes; // null: that mount has none
+    std::map<Place, std::unique_ptr<TrashFolders>> m_placeTrashes; // null: that place has none
     std::set<TrashFolders*> m_touched;
 };
+
+// A function called once an entry's info file is written and before its file goes into the Trash, for
+// tests that stop the process there; nullptr for none.
+void SetTrashEntryStepHook(void (*hook)());
