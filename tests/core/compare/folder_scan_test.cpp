@@ -2,9 +2,76 @@
 
 #include <gtest/gtest.h>
 
+#include "core/system/open_file_limit.h"
+#include "core/system/unique_fd.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
+
+// While it lives, the process has a soft limit of 64 open files and all but free of the descriptor numbers
+// below it taken.
+class FewFreeHandles {
+public:
+    explicit FewFreeHandles(std::size_t free) {
+        ::getrlimit(RLIMIT_NOFILE, &m_original);
+        const rlimit lowered{std::min<rlim_t>(64, m_original.rlim_cur), m_original.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_taken.emplace_back(fd);
+        m_taken.resize(m_taken.size() - std::min(free, m_taken.size()));
+    }
+    ~FewFreeHandles() {
+        m_taken.clear();
+        ::setrlimit(RLIMIT_NOFILE, &m_original);
+    }
+
+private:
+    rlimit m_original{};
+    std::vector<UniqueFd> m_taken;
+};
+
+// A walk with hardly any file handles: from three free ones on it lists every row of a deep tree, going
+// back for the folders whose handles it let go; with fewer it lists what it could, says so once and stops,
+// rather than take the folders it could not open for missing ones.
+TEST_F(FolderScanTest, WithFewFreeHandlesEveryRowIsListedOrTheShortageIsReported) {
+    std::string folder;
+    for (int depth = 0; depth < 12; ++depth) {
+        source.file(folder + "both", kNoon);
+        target.file(folder + "both", kNoon + 1);
+        source.file(folder + "side/source", kNoon);
+        target.file(folder + "side/target", kNoon);
+        folder += "d" + std::to_string(depth) + "/";
+    }
+    host.recurse = true;
+    const std::vector<std::string> all = ScanWith(ReadAheadTuning{0}, source.root(), target.root(), "*.*");
+    ASSERT_EQ(all.size(), 12u * (2 + 3))
+        << "each level: its folder row and pair, the side folder's three rows";
+    ASSERT_EQ(host.outOfFileHandles, 0);
+    for (std::size_t free : {0, 1, 2, 3, 4, 8}) {
+        for (ReadAheadTuning tuning : {ReadAheadTuning{0}, readAhead}) {
+            std::vector<std::string> rows;
+            {
+                FewFreeHandles few(free);
+                ASSERT_EQ(FreeFileHandles(), free);
+                rows = ScanWith(tuning, source.root(), target.root(), "*.*");
+            }
+            const int reports = std::exchange(host.outOfFileHandles, 0);
+            if (free >= 3) {
+                EXPECT_EQ(rows, all) << free << " free handles";
+                EXPECT_EQ(reports, 0) << free << " free handles";
+            } else {
+                EXPECT_EQ(reports, 1) << free << " free handles";
+                EXPECT_LT(rows.size(), all.size());
+                EXPECT_TRUE(std::equal(rows.begin(), rows.end(), all.begin()))
+                    << "the rows listed are the first";
+            }
+        }
+    }
+}
 
 TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
     source.file("same.txt", kNoon, 100);
