@@ -1,38 +1,14 @@
 #include "tests/support/folder_scan_fixture.h"
 
+#include "core/system/open_file_limit.h"
+#include "tests/support/few_free_handles.h"
+
 #include <gtest/gtest.h>
 
-#include "core/system/open_file_limit.h"
-#include "core/system/unique_fd.h"
-
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
-
-// While it lives, the process has a soft limit of 64 open files and all but free of the descriptor numbers
-// below it taken.
-class FewFreeHandles {
-public:
-    explicit FewFreeHandles(std::size_t free) {
-        ::getrlimit(RLIMIT_NOFILE, &m_original);
-        const rlimit lowered{std::min<rlim_t>(64, m_original.rlim_cur), m_original.rlim_max};
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            m_taken.emplace_back(fd);
-        m_taken.resize(m_taken.size() - std::min(free, m_taken.size()));
-    }
-    ~FewFreeHandles() {
-        m_taken.clear();
-        ::setrlimit(RLIMIT_NOFILE, &m_original);
-    }
-
-private:
-    rlimit m_original{};
-    std::vector<UniqueFd> m_taken;
-};
 
 // A walk with hardly any file handles: from three free ones on it lists every row of a deep tree, going
 // back for the folders whose handles it let go; with fewer it lists what it could, says so once and stops,
