@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,13 +47,24 @@ struct LimitedRun {
 };
 
 // Runs the tool with no handles but the standard three inherited and with at most limit open files, so
-// that the table below sees the same handles at every limit wherever the test runs.
+// that the table below sees the same handles at every limit wherever the test runs. LeakSanitizer, in a
+// build with it, stays off: at the end of a run it reads /proc with handles of its own, and with none
+// left it hangs.
 LimitedRun RunToolWithOpenFileLimit(rlim_t limit, const std::vector<std::string>& arguments,
                                     const std::string& errorFile) {
     std::vector<char*> argv{const_cast<char*>(QUENDRIL_SCAN_TOOL)};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    const std::string withoutLeakChecks =
+        std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "") + ":detect_leaks=0";
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
+            environment.push_back(*variable);
+    environment.push_back(const_cast<char*>(withoutLeakChecks.c_str()));
+    environment.push_back(nullptr);
     LimitedRun run{-1, {}, {}};
     int output[2];
     const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -63,7 +76,7 @@ LimitedRun RunToolWithOpenFileLimit(rlim_t limit, const std::vector<std::string>
         if (::dup2(output[1], 1) < 0 || ::dup2(errors, 2) < 0 || ::close_range(3, ~0U, 0) != 0 ||
             ::setrlimit(RLIMIT_NOFILE, &limits) != 0)
             ::_exit(125);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), environment.data());
         ::_exit(126);
     }
     ::close(output[1]);
@@ -94,6 +107,10 @@ TEST(ScanTool, ListsEveryRowOrFailsAtAnyOpenFileLimit) {
         tree.file(std::string("src/") + folder + "source.txt", 1700000000);
         tree.file(std::string("dst/") + folder + "target.txt", 1700000000);
     }
+    // UndefinedBehaviorSanitizer checks the object of a virtual call by writing it to a pipe of its own:
+    // with every handle taken, as the walk may take them, it reports a fault that is not there.
+    const bool limitedRuns =
+        std::string_view(QUENDRIL_SANITIZERS).find("undefined") == std::string_view::npos;
     TemporaryFolder scratch("quendril-limit");
     const std::string errorFile = scratch.Path() + "/errors";
     const struct {
@@ -116,7 +133,7 @@ TEST(ScanTool, ListsEveryRowOrFailsAtAnyOpenFileLimit) {
         ASSERT_EQ(full.status, 0) << full.errors;
         ASSERT_EQ(std::count(full.output.begin(), full.output.end(), '\n'), c.rows + 1) << full.output;
         // At 3 the program cannot even be loaded.
-        for (rlim_t limit = 3; limit <= 16; ++limit) {
+        for (rlim_t limit = 3; limitedRuns && limit <= 16; ++limit) {
             const LimitedRun run = RunToolWithOpenFileLimit(limit, arguments, errorFile);
             const auto lines = std::count(run.output.begin(), run.output.end(), '\n');
             if (run.status == 0)
@@ -127,6 +144,9 @@ TEST(ScanTool, ListsEveryRowOrFailsAtAnyOpenFileLimit) {
                     << "limit " << limit << ", " << name << ": exit " << run.status << " with no message";
         }
     }
+    if (!limitedRuns)
+        GTEST_SKIP() << "no runs under low limits: UndefinedBehaviorSanitizer's check of virtual calls needs "
+                        "file handles of its own";
 }
 
 TEST(ScanTool, EscapesEveryNameOntoOneLine) {
