@@ -3,9 +3,9 @@
 #include "bench/scan_settings_folder.h"
 
 #include "core/compare/compare_host.h"
-#include "core/rows/file_row_store.h"
 #include "core/compare/folder_scan.h"
 #include "core/compare/read_ahead_workers.h"
+#include "core/rows/file_row_store.h"
 #include "core/settings/registry_key.h"
 #include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
@@ -81,11 +81,19 @@ public:
         std::fputs("quendril-scan: List control is out of memory\n", stderr);
         m_bOutOfMemory = true;
     }
+    void ReportOutOfFileHandles() override {
+        std::fputs("quendril-scan: Too many files are open: the comparison has stopped before the end, and "
+                   "the list is incomplete.\n",
+                   stderr);
+        m_bOutOfHandles = true;
+    }
     bool RanOutOfMemory() const { return m_bOutOfMemory; }
+    bool RanOutOfHandles() const { return m_bOutOfHandles; }
 
 private:
     bool m_bRecurse;
     bool m_bOutOfMemory = false;
+    bool m_bOutOfHandles = false;
     FileRowStore m_rows;
 };
 
@@ -261,6 +269,12 @@ int RunScanTool(int argc, char** argv) {
     PrivateSettingsStore store;
     WriteSetting(OptionsSettings::FilterSetting, filterSetting);
     WriteSetting(OptionsSettings::LongDates, longDates ? 1 : 0);
+    // The scan reads them from the store: one that could not keep them would list other rows.
+    if (ReadSetting(OptionsSettings::FilterSetting) != filterSetting ||
+        ReadSetting(OptionsSettings::LongDates) != (longDates ? 1u : 0u)) {
+        std::fputs("quendril-scan: the settings could not be stored\n", stderr);
+        return 4;
+    }
 
     ToolHost host(recurse);
     ReadAheadStatistics figures;
@@ -285,5 +299,5 @@ int RunScanTool(int argc, char** argv) {
     }
     if (TerminationRequested())
         return TerminationExitStatus();
-    return host.RanOutOfMemory() ? 1 : 0;
+    return host.RanOutOfMemory() ? 1 : host.RanOutOfHandles() ? 3 : 0;
 }

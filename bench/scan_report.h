@@ -18,6 +18,7 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out);
 
 // The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER.
 // Returns the exit status: 0; 1 when memory ran out (the rows listed until then are printed); 2 after
-// printing the usage for a usage error; 128 + the signal's number when SIGTERM, SIGINT or SIGHUP ended the
-// run (nothing or part of the report printed).
+// printing the usage for a usage error; 3 when a folder could not be opened for want of file handles (the
+// rows listed until then are printed); 4 when the settings the scan reads could not be stored; 128 + the
+// signal's number when SIGTERM, SIGINT or SIGHUP ended the run (nothing or part of the report printed).
 int RunScanTool(int argc, char** argv);

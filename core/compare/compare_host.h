@@ -30,4 +30,7 @@ public:
     // Shows "List control is out of memory" and returns when the user has closed it: memory ran out during
     // the comparison, which has ended.
     virtual void ReportOutOfMemory() = 0;
+    // Shows that too many files are open and returns when the user has closed it: a folder could not be
+    // opened for want of file handles, so the comparison has ended with the rows listed until then.
+    virtual void ReportOutOfFileHandles() = 0;
 };

@@ -10,6 +10,7 @@
 #include "core/settings/settings_layout.h"
 #include "core/system/file_time.h"
 #include "core/system/name_order.h"
+#include "core/system/open_file_limit.h"
 #include "core/system/path_join.h"
 #include "core/system/user_locale.h"
 
@@ -61,11 +62,14 @@ public:
           m_pStatistics(statistics) {
         m_source.Chain().SetPartner(&m_target.Chain());
         m_target.Chain().SetPartner(&m_source.Chain());
+        FitChainsToFreeHandles();
     }
 
     // Compares the top folder pair and, depth first, every sub-folder pair below it. Throws std::bad_alloc
     // when memory runs out.
     void Run();
+    // Whether the walk stopped because a folder could not be opened for want of file handles.
+    bool RanOutOfHandles() const { return m_bOutOfHandles; }
 
 private:
     // Pumps messages; false when the window is going away and the scan must unwind.
@@ -77,6 +81,16 @@ private:
     }
     // Counts one more accepted file and pumps after every fifth; false when the scan must unwind.
     bool Accepted() { return ++g_nAcceptedFiles % 5 != 0 || Pump(); }
+    // Whether both sides still opened every folder they were to open; a folder left out for want of
+    // file handles stops the scan, since what it holds is not known.
+    bool HandlesSufficed() {
+        if (m_source.RanOutOfHandles() || m_target.RanOutOfHandles())
+            m_bOutOfHandles = m_bStopped = true;
+        return !m_bOutOfHandles;
+    }
+    // Keeps the two sides' folder chains to the handles that are free, with some left for the rest of
+    // the program.
+    void FitChainsToFreeHandles();
 
     // Lists the rows of the folder pair the two sides are in; with "Recurse sub-folders", starts the visit
     // of its sub-folder pairs and returns true. node is the pair's place in the read-ahead.
@@ -113,11 +127,23 @@ private:
     std::vector<UniqueFd> m_letGo; // handles of folders left, for the read-ahead's workers to close
     bool m_bLongDates = false;
     bool m_bStopped = false;
+    bool m_bOutOfHandles = false;
 };
+
+void FolderScan::FitChainsToFreeHandles() {
+    constexpr std::size_t kLeftToTheProgram = 16;
+    const std::optional<std::size_t> free = FreeFileHandles();
+    if (!free)
+        return;
+    // Each side keeps its deepest folder's handle, which is open already, and half of what is left.
+    const std::size_t spare = *free > kLeftToTheProgram ? *free - kLeftToTheProgram : 0;
+    for (ScanSide* side : {&m_source, &m_target})
+        side->Chain().LimitBudget(1 + spare / 2);
+}
 
 void FolderScan::StartReadAhead() {
     const int cores = UsableCores();
-    int maxWorkers = WorkersForHandles(SpareFileHandles());
+    int maxWorkers = WorkersForHandles(FreeFileHandles().value_or(0));
     if (m_tuning.workers != ReadAheadTuning::kAutomatic)
         maxWorkers = std::min(maxWorkers, m_tuning.workers);
     // One core gains nothing from a worker beside the walk, and the read-ahead's bookkeeping alone would
@@ -159,9 +185,10 @@ bool FolderScan::ListHere(PairListing& listing, bool withFolders) {
     const std::int64_t wallStart = ClockNanoseconds(CLOCK_MONOTONIC);
     const std::int64_t cpuStart = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID);
     // A side that is there but could not be entered lists nothing.
-    if (!listing.Read(m_source.IsOpen() ? m_source.ListingHandle() : -1,
-                      m_target.IsOpen() ? m_target.ListingHandle() : -1, m_patterns, withFolders, m_names,
-                      progress))
+    const int sourceHandle = m_source.IsOpen() ? m_source.ListingHandle() : -1;
+    const int targetHandle = m_target.IsOpen() ? m_target.ListingHandle() : -1;
+    if (!HandlesSufficed() ||
+        !listing.Read(sourceHandle, targetHandle, m_patterns, withFolders, m_names, progress))
         return false;
     if (m_pReadAhead)
         m_pReadAhead->NoteWalkListing(ClockNanoseconds(CLOCK_MONOTONIC) - wallStart,
@@ -328,7 +355,7 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
 }
 
 void FolderScan::Run() {
-    if (!ComparePair(nullptr))
+    if (!HandlesSufficed() || !ComparePair(nullptr))
         return;
     while (!m_pairs.empty() && !m_bStopped) {
         PairInProgress& parent = m_pairs.back();
@@ -349,6 +376,8 @@ void FolderScan::Run() {
         const SubFolder& target = pair.target.name.empty() ? pair.source : pair.target;
         m_source.Enter(source.name, !pair.source.name.empty() && source.link, source.target);
         m_target.Enter(target.name, !pair.target.name.empty() && target.link, target.target);
+        if (!HandlesSufficed())
+            return;
         FolderReadAhead::Node* node = parent.node ? m_pReadAhead->Child(parent.node, index) : nullptr;
         // A pair of which neither side could be entered lists nothing.
         if (!(m_source.IsOpen() || m_target.IsOpen()) || !ComparePair(node)) {
@@ -365,18 +394,22 @@ void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const
                        const std::string& filter, const ReadAheadTuning& tuning,
                        ReadAheadStatistics* statistics) {
     bool outOfMemory = false;
+    bool outOfHandles = false;
     try {
         // The scan's workers have stopped once it is gone, also when memory ran out.
         FolderScan scan(host, filter, sourceFolder, targetFolder, tuning, statistics);
         scan.Run();
+        outOfHandles = scan.RanOutOfHandles();
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     } catch (const std::length_error&) {
         outOfMemory = true;
     }
-    // Reported once the scan's own memory is given back, so that the message has room to show.
+    // Reported once the scan's own memory and handles are given back, so that the message has room to show.
     if (outOfMemory)
         host.ReportOutOfMemory();
+    else if (outOfHandles)
+        host.ReportOutOfFileHandles();
 }
 
 std::uint64_t AcceptedFileCount() {

@@ -17,8 +17,10 @@ class CompareHost;
 // them are listed. A link to a folder is followed only when that folder was not entered on its side yet
 // (ScanSide has the rule). An entry whose stat fails and a folder that cannot be read are skipped silently.
 // The comparison ends early, with the rows listed so far, after Stop Compare, when the window goes away,
-// when the list takes no more rows ("Insert Item FAILED!") and when memory runs out ("List control is out
-// of memory"); each message is shown once.
+// when the list takes no more rows ("Insert Item FAILED!"), when memory runs out ("List control is out
+// of memory") and when a folder cannot be opened because the process has no file handle left for it
+// (ReportOutOfFileHandles); each message is shown once. Below a few free handles the chains of open
+// folders cannot make do, and the walk stops rather than leave a folder out.
 //
 // With "Recurse sub-folders", worker threads read folders ahead of the walk (FolderReadAhead); the rows,
 // their order, the pump points and the messages are those of the walk alone. No worker is left running

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
 #include <sched.h>
-#include <sys/resource.h>
 
 int ReadAheadWorkerCount(int cores, double cpuShare) {
     cpuShare = std::clamp(cpuShare, 1.0 / kMaxReadAheadWorkers, 1.0);
@@ -22,21 +20,6 @@ int UsableCores() {
     if (sched_getaffinity(0, sizeof set, &set) != 0)
         return 1;
     return std::max(1, CPU_COUNT(&set));
-}
-
-std::size_t SpareFileHandles() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return 0;
-    std::size_t open = 0;
-    DIR* handles = opendir("/proc/self/fd");
-    if (!handles)
-        return 0;
-    while (const dirent* entry = readdir(handles))
-        if (entry->d_name[0] != '.')
-            ++open;
-    closedir(handles);
-    return limit.rlim_cur > open ? limit.rlim_cur - open : 0;
 }
 
 int WorkersForHandles(std::size_t spareHandles) {

@@ -19,9 +19,6 @@ inline constexpr int kFirstReadAheadWorkers = 4;
 // The cores this process may run on.
 int UsableCores();
 
-// File handles this process may still open before it reaches its limit.
-std::size_t SpareFileHandles();
-
 // How many workers the file handles allow: each holds two while it lists a folder pair, and the walk keeps
 // room for its own chains of open folders.
 int WorkersForHandles(std::size_t spareHandles);

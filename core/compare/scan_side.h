@@ -41,6 +41,8 @@ public:
     // level is at most the current folder's.
     std::string_view FolderTail(std::size_t level) const;
     FolderChain& Chain() { return m_chain; }
+    // Whether a folder could not be opened for want of file handles: this side is then not known.
+    bool RanOutOfHandles() const { return m_chain.RanOutOfHandles(); }
 
 private:
     // Records the deepest folder of the chain as entered; false when it must not be entered.

@@ -11,8 +11,8 @@ int OpenIn(int folder, const char* name, int flags) {
     return folder < 0 ? ::open(name, flags) : ::openat(folder, name, flags);
 }
 
-bool IsOutOfHandles() {
-    return errno == EMFILE || errno == ENFILE;
+bool IsOutOfHandles(int error) {
+    return error == EMFILE || error == ENFILE;
 }
 
 } // namespace
@@ -21,12 +21,21 @@ bool FolderChain::OpenTop(const std::string& path) {
     return m_levels.empty() && Push(-1, path);
 }
 
+void FolderChain::LimitBudget(std::size_t handles) {
+    m_nBudget = std::clamp<std::size_t>(handles, 1, m_nBudget);
+    Thin();
+}
+
 int FolderChain::ListingHandle() {
     const Level& deepest = m_levels.back();
     if (deepest.readable)
         return deepest.handle.Get();
-    if (!m_listingHandle.IsOpen() && deepest.handle.IsOpen())
-        m_listingHandle.Reset(::openat(deepest.handle.Get(), ".", kListFlags));
+    if (!m_listingHandle.IsOpen() && deepest.handle.IsOpen()) {
+        int fd;
+        while ((fd = ::openat(deepest.handle.Get(), ".", kListFlags)) < 0 && RetryAfter(errno)) {
+        }
+        m_listingHandle.Reset(fd);
+    }
     return m_listingHandle.Get();
 }
 
@@ -63,7 +72,7 @@ bool FolderChain::Push(int parent, std::string_view name) {
     while ((fd = OpenIn(parent, m_names.c_str() + start, flags)) < 0) {
         if (errno == EACCES && flags == kListFlags)
             flags = kPassFlags;
-        else if (!IsOutOfHandles() || !ReleaseHandles())
+        else if (!RetryAfter(errno))
             break;
     }
     UniqueFd handle(fd);
@@ -102,7 +111,7 @@ bool FolderChain::ReopenDeepest() {
             return true;
         }
         // Giving up handles may close the ancestor the walk started from: it starts again.
-        if (!IsOutOfHandles() || !ReleaseHandles())
+        if (!RetryAfter(errno))
             return false;
     }
 }
@@ -134,4 +143,13 @@ bool FolderChain::ReleaseHandles() {
     if (m_pPartner && m_pPartner->GiveUpHandles())
         released = true;
     return released;
+}
+
+bool FolderChain::RetryAfter(int error) {
+    if (!IsOutOfHandles(error))
+        return false;
+    if (ReleaseHandles())
+        return true;
+    m_bOutOfHandles = true;
+    return false;
 }

@@ -15,7 +15,8 @@
 // and always the deepest. A folder whose handle was let go is opened again when a sub-folder of it is
 // entered, by walking the names down from the nearest ancestor that kept one, and must then still be the
 // same folder. Running out of file handles lowers the budget of this chain and of its partner rather than
-// failing an open.
+// failing an open; an open that fails all the same, with nothing left to give up, is told apart from a
+// folder that is not there (RanOutOfHandles).
 class FolderChain {
 public:
     static constexpr std::size_t kDefaultBudget = 128;
@@ -26,6 +27,11 @@ public:
 
     // The chain of the other side, which gives up handles too when this one runs out of them.
     void SetPartner(FolderChain* partner) { m_pPartner = partner; }
+    // Holds no more than handles folder handles from now on (the deepest folder's always).
+    void LimitBudget(std::size_t handles);
+    // Whether an open failed for want of file handles although this chain and its partner held no more
+    // than their deepest folders': what it was to open may well be there.
+    bool RanOutOfHandles() const { return m_bOutOfHandles; }
 
     // Opens the top folder by its path; false when it cannot be opened.
     bool OpenTop(const std::string& path);
@@ -77,6 +83,9 @@ private:
     bool GiveUpHandles();
     // Gives up handles of this chain and of its partner; false when neither could.
     bool ReleaseHandles();
+    // After a failed open: whether to try it again, with handles given up; notes an open that failed for
+    // want of handles when none can be given up.
+    bool RetryAfter(int error);
 
     std::vector<Level> m_levels;
     std::string m_names;
@@ -87,4 +96,5 @@ private:
     int m_nEnterFlags = kListFlags;
     UniqueFd m_listingHandle; // the deepest folder opened for reading, when its own handle is not
     std::vector<UniqueFd>* m_pLetGo = nullptr;
+    bool m_bOutOfHandles = false;
 };

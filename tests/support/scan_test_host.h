@@ -19,6 +19,7 @@ public:
     int repaints = 0;
     int insertFailures = 0;
     int outOfMemory = 0;
+    int outOfFileHandles = 0;
     std::vector<std::string> sourceStatus;
     std::function<void(ScanTestHost&)> onPump;
     FileRowStore rows;
@@ -39,4 +40,5 @@ public:
     }
     void ReportInsertFailed() override { ++insertFailures; }
     void ReportOutOfMemory() override { ++outOfMemory; }
+    void ReportOutOfFileHandles() override { ++outOfFileHandles; }
 };

@@ -49,3 +49,9 @@ void ViewCompareHost::ReportInsertFailed() {
 void ViewCompareHost::ReportOutOfMemory() {
     ShowProgramMessage("List control is out of memory", m_view.GetFrame());
 }
+
+void ViewCompareHost::ReportOutOfFileHandles() {
+    ShowProgramMessage(_("Too many files are open: the comparison has stopped before the end, and the list "
+                         "is incomplete."),
+                       m_view.GetFrame());
+}

@@ -22,6 +22,7 @@ public:
     void PumpMessages() override;
     void ReportInsertFailed() override;
     void ReportOutOfMemory() override;
+    void ReportOutOfFileHandles() override;
 
 private:
     CHeaderView& m_view;

@@ -1,10 +1,53 @@
 #include "tests/support/folder_scan_fixture.h"
 
+#include "core/system/open_file_limit.h"
+#include "tests/support/few_free_handles.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
+
+// A walk with hardly any file handles: from three free ones on it lists every row of a deep tree, going
+// back for the folders whose handles it let go; with fewer it lists what it could, says so once and stops,
+// rather than take the folders it could not open for missing ones.
+TEST_F(FolderScanTest, WithFewFreeHandlesEveryRowIsListedOrTheShortageIsReported) {
+    std::string folder;
+    for (int depth = 0; depth < 12; ++depth) {
+        source.file(folder + "both", kNoon);
+        target.file(folder + "both", kNoon + 1);
+        source.file(folder + "side/source", kNoon);
+        target.file(folder + "side/target", kNoon);
+        folder += "d" + std::to_string(depth) + "/";
+    }
+    host.recurse = true;
+    const std::vector<std::string> all = ScanWith(ReadAheadTuning{0}, source.root(), target.root(), "*.*");
+    ASSERT_EQ(all.size(), 12u * (2 + 3))
+        << "each level: its folder row and pair, the side folder's three rows";
+    ASSERT_EQ(host.outOfFileHandles, 0);
+    for (std::size_t free : {0, 1, 2, 3, 4, 8}) {
+        for (ReadAheadTuning tuning : {ReadAheadTuning{0}, readAhead}) {
+            std::vector<std::string> rows;
+            {
+                FewFreeHandles few(free);
+                ASSERT_EQ(FreeFileHandles(), free);
+                rows = ScanWith(tuning, source.root(), target.root(), "*.*");
+            }
+            const int reports = std::exchange(host.outOfFileHandles, 0);
+            if (free >= 3) {
+                EXPECT_EQ(rows, all) << free << " free handles";
+                EXPECT_EQ(reports, 0) << free << " free handles";
+            } else {
+                EXPECT_EQ(reports, 1) << free << " free handles";
+                EXPECT_LT(rows.size(), all.size());
+                EXPECT_TRUE(std::equal(rows.begin(), rows.end(), all.begin()))
+                    << "the rows listed are the first";
+            }
+        }
+    }
+}
 
 TEST_F(FolderScanTest, ClassifiesFilesAndFillsRecords) {
     source.file("same.txt", kNoon, 100);
