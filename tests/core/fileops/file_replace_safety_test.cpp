@@ -1,13 +1,16 @@
 #include "core/fileops/copy_request.h"
 #include "core/fileops/folder_beneath.h"
+#include "core/fileops/hidden_temporary.h"
 #include "tests/support/file_operation_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // Replacing and deleting where the surroundings work against the copy: no usable Trash, folders renamed
 // or swapped for links while a request runs, the process killed between the two steps of a replace.
@@ -167,6 +170,126 @@ TEST(FileReplaceSafety, FilesOnAnotherMountGoToThatMountsOwnTrash) {
               std::string::npos);
     EXPECT_EQ(StatOf(trash).st_mode & 0777, 0700u);
     EXPECT_FALSE(std::filesystem::exists(TrashFolder() + "/files/mounted.txt"));
+}
+
+// The destination folder the step hooks below act in, and whether they have acted yet: a hook acts once.
+std::string g_hookFolder;
+bool g_hookActed = false;
+
+// Runs a request with hook called right before the copy takes its destination name.
+class StepHookScope {
+public:
+    StepHookScope(const std::string& folder, void (*hook)()) {
+        g_hookFolder = folder;
+        g_hookActed = false;
+        SetReplaceStepHook(hook);
+    }
+    ~StepHookScope() { SetReplaceStepHook(nullptr); }
+    StepHookScope(const StepHookScope&) = delete;
+    StepHookScope& operator=(const StepHookScope&) = delete;
+};
+
+// The hidden temporary a copy is waiting under in the hook's folder; empty when there is none.
+std::string TemporaryIn(const std::string& folder) {
+    for (const std::string& name : Names(folder))
+        if (IsHiddenTemporaryName(name))
+            return name;
+    return {};
+}
+
+// An editor's save: the new text written to a file of its own, then renamed over a.txt.
+void SaveOverDestination() {
+    if (std::exchange(g_hookActed, true))
+        return;
+    const std::string saved = g_hookFolder + "/.a.txt.saving";
+    std::ofstream(saved) << "saved";
+    std::filesystem::rename(saved, g_hookFolder + "/a.txt");
+}
+
+// The temporary's name replaced by a link to a file outside the destination folder.
+void PlantLinkOverTemporary() {
+    if (std::exchange(g_hookActed, true))
+        return;
+    const std::string temporary = TemporaryIn(g_hookFolder);
+    ASSERT_FALSE(temporary.empty());
+    const std::string planted = g_hookFolder + "/.planted";
+    std::filesystem::create_symlink(std::filesystem::path(g_hookFolder).parent_path() / "outside/old.txt",
+                                    planted);
+    std::filesystem::rename(planted, g_hookFolder + "/" + temporary);
+}
+
+struct TakeNameCase {
+    const char* label;
+    bool destinationExists;
+    std::uint32_t flags;
+};
+constexpr TakeNameCase kTakeNameCases[] = {
+    {"replace, old file to the Trash", true, kQuiet | FOF_ALLOWUNDO},
+    {"replace for good", true, kQuiet},
+    {"new file", false, kQuiet | FOF_ALLOWUNDO},
+};
+
+// A save that lands between the checks of the destination and the copy taking its name stays under the
+// name; the copy is reported as kept out because the destination changed, and the Trash holds nothing.
+TEST(FileReplaceSafety, ASaveDuringTheReplaceStaysUnderTheName) {
+    for (const TakeNameCase& test : kTakeNameCases) {
+        SCOPED_TRACE(test.label);
+        TestTree tree;
+        tree.file("s/a.txt", kNew, 0, "new");
+        if (test.destinationExists)
+            tree.file("t/a.txt", kOld, 0, "old");
+        else
+            tree.folder("t");
+        const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
+        StepHookScope hook(tree.path("t"), SaveOverDestination);
+        ScriptedPrompts prompts;
+        EXPECT_TRUE(
+            RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags), prompts)
+                .aborted);
+        EXPECT_TRUE(g_hookActed);
+        EXPECT_EQ(prompts.questions, (std::vector<std::string>{"newer " + tree.path("t/a.txt")}));
+        EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "saved");
+        EXPECT_EQ(Names(tree.path("t")), (std::vector<std::string>{"a.txt"}));
+        EXPECT_EQ(Names(TrashFolder() + "/files"), trashBefore);
+    }
+}
+
+// A link put under the temporary's name while the copy waits never becomes the destination: the old file
+// stays a file under its name, the linked file outside is untouched, and the copy is reported as failed.
+TEST(FileReplaceSafety, ALinkPlantedOverTheTemporaryNeverBecomesTheDestination) {
+    for (const TakeNameCase& test : kTakeNameCases) {
+        SCOPED_TRACE(test.label);
+        TestTree tree;
+        tree.file("s/a.txt", kNew, 0, "new");
+        tree.file("outside/old.txt", kOld, 0, "outside");
+        if (test.destinationExists)
+            tree.file("t/a.txt", kOld, 0, "old");
+        else
+            tree.folder("t");
+        const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
+        StepHookScope hook(tree.path("t"), PlantLinkOverTemporary);
+        ScriptedPrompts prompts;
+        EXPECT_TRUE(
+            RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags), prompts)
+                .aborted);
+        EXPECT_TRUE(g_hookActed);
+        EXPECT_EQ(prompts.questions, (std::vector<std::string>{"error " + tree.path("t/a.txt") + ": " +
+                                                               kTemporaryReplacedText}));
+        if (test.destinationExists) {
+            EXPECT_FALSE(std::filesystem::is_symlink(tree.path("t/a.txt")));
+            EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "old");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tree.path("t/a.txt"))));
+        }
+        EXPECT_EQ(ReadFile(tree.path("outside/old.txt")), "outside");
+        EXPECT_EQ(Names(tree.path("outside")), (std::vector<std::string>{"old.txt"}));
+        EXPECT_EQ(StatOf(tree.path("outside/old.txt")).st_mtime, kOld);
+        // The planted link is not the copy's to remove; the copy's own file is gone with its name.
+        const std::string planted = TemporaryIn(tree.path("t"));
+        EXPECT_TRUE(std::filesystem::is_symlink(tree.path("t/" + planted)));
+        EXPECT_EQ(Names(tree.path("t")).size(), test.destinationExists ? 2u : 1u);
+        EXPECT_EQ(Names(TrashFolder() + "/files"), trashBefore);
+    }
 }
 
 } // namespace
