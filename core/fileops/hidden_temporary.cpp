@@ -89,17 +89,19 @@ int HiddenTemporary::Create(int folderFd) {
     return EEXIST;
 }
 
-int HiddenTemporary::RenameTo(const std::string& finalName, bool replace) {
-    if (::renameat2(m_folderFd, m_name.c_str(), m_folderFd, finalName.c_str(),
-                    replace ? 0 : RENAME_NOREPLACE) != 0)
-        return errno;
+bool HiddenTemporary::IsUnderItsName() const {
+    struct stat opened, named;
+    return m_file.IsOpen() && !m_name.empty() && ::fstat(m_file.Get(), &opened) == 0 &&
+           ::fstatat(m_folderFd, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named);
+}
+
+void HiddenTemporary::Placed() {
     m_name.clear();
     m_file.Reset();
-    return 0;
 }
 
 void HiddenTemporary::Remove() {
-    if (!m_name.empty() && m_folderFd >= 0)
+    if (m_folderFd >= 0 && IsUnderItsName())
         ::unlinkat(m_folderFd, m_name.c_str(), 0);
     m_name.clear();
     m_file.Reset();
