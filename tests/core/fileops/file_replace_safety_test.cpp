@@ -4,10 +4,19 @@
 #include "tests/support/file_operation_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -218,15 +227,100 @@ void PlantLinkOverTemporary() {
     std::filesystem::rename(planted, g_hookFolder + "/" + temporary);
 }
 
+// What a copy request answered and asked, and whether the step hook acted.
+struct CopyOutcome {
+    bool aborted = false;
+    bool hookActed = false;
+    std::vector<std::string> questions;
+};
+
+// Makes renameat2 fail with EINVAL for the given flags, as on a file system that does not have them. A
+// filter cannot be taken off again, so only a child process installs it.
+bool RefuseRenameFlags(unsigned flags) {
+#if defined(__x86_64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])), // the flags' low half
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, flags, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// Runs the request here, or where refusedFlags is not 0, in a child process whose renameat2 refuses them.
+CopyOutcome RunCopy(const FileOperationRequest& request, unsigned refusedFlags) {
+    CopyOutcome outcome;
+    if (refusedFlags == 0) {
+        ScriptedPrompts prompts;
+        outcome.aborted = RunFileOperation(request, prompts).aborted;
+        outcome.hookActed = g_hookActed;
+        outcome.questions = prompts.questions;
+        return outcome;
+    }
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return outcome;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report = "refused\n";
+        if (RefuseRenameFlags(refusedFlags)) {
+            ScriptedPrompts prompts;
+            const bool aborted = RunFileOperation(request, prompts).aborted;
+            report =
+                std::string(aborted ? "aborted" : "done") + "\n" + (g_hookActed ? "acted" : "idle") + "\n";
+            for (const std::string& question : prompts.questions)
+                report += question + "\n";
+        }
+        ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    std::istringstream lines(report);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_NE(line, "refused") << "no seccomp filter could be installed";
+    outcome.aborted = line == "aborted";
+    std::getline(lines, line);
+    outcome.hookActed = line == "acted";
+    while (std::getline(lines, line))
+        outcome.questions.push_back(line);
+    return outcome;
+}
+
 struct TakeNameCase {
     const char* label;
     bool destinationExists;
     std::uint32_t flags;
+    unsigned refusedRenameFlags; // what the file system is made to lack
 };
 constexpr TakeNameCase kTakeNameCases[] = {
-    {"replace, old file to the Trash", true, kQuiet | FOF_ALLOWUNDO},
-    {"replace for good", true, kQuiet},
-    {"new file", false, kQuiet | FOF_ALLOWUNDO},
+    {"replace, old file to the Trash", true, kQuiet | FOF_ALLOWUNDO, 0},
+    {"replace for good", true, kQuiet, 0},
+    {"new file", false, kQuiet | FOF_ALLOWUNDO, 0},
+    {"replace without exchange", true, kQuiet | FOF_ALLOWUNDO, RENAME_EXCHANGE},
+    {"replace for good without exchange", true, kQuiet, RENAME_EXCHANGE},
+    {"new file without refusal", false, kQuiet | FOF_ALLOWUNDO, RENAME_NOREPLACE},
 };
 
 // A save that lands between the checks of the destination and the copy taking its name stays under the
@@ -242,12 +336,11 @@ TEST(FileReplaceSafety, ASaveDuringTheReplaceStaysUnderTheName) {
             tree.folder("t");
         const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
         StepHookScope hook(tree.path("t"), SaveOverDestination);
-        ScriptedPrompts prompts;
-        EXPECT_TRUE(
-            RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags), prompts)
-                .aborted);
-        EXPECT_TRUE(g_hookActed);
-        EXPECT_EQ(prompts.questions, (std::vector<std::string>{"newer " + tree.path("t/a.txt")}));
+        CopyOutcome outcome = RunCopy(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags),
+                                      test.refusedRenameFlags);
+        EXPECT_TRUE(outcome.aborted);
+        EXPECT_TRUE(outcome.hookActed);
+        EXPECT_EQ(outcome.questions, (std::vector<std::string>{"newer " + tree.path("t/a.txt")}));
         EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "saved");
         EXPECT_EQ(Names(tree.path("t")), (std::vector<std::string>{"a.txt"}));
         EXPECT_EQ(Names(TrashFolder() + "/files"), trashBefore);
@@ -268,12 +361,11 @@ TEST(FileReplaceSafety, ALinkPlantedOverTheTemporaryNeverBecomesTheDestination) 
             tree.folder("t");
         const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
         StepHookScope hook(tree.path("t"), PlantLinkOverTemporary);
-        ScriptedPrompts prompts;
-        EXPECT_TRUE(
-            RunFileOperation(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags), prompts)
-                .aborted);
-        EXPECT_TRUE(g_hookActed);
-        EXPECT_EQ(prompts.questions, (std::vector<std::string>{"error " + tree.path("t/a.txt") + ": " +
+        CopyOutcome outcome = RunCopy(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags),
+                                      test.refusedRenameFlags);
+        EXPECT_TRUE(outcome.aborted);
+        EXPECT_TRUE(outcome.hookActed);
+        EXPECT_EQ(outcome.questions, (std::vector<std::string>{"error " + tree.path("t/a.txt") + ": " +
                                                                kTemporaryReplacedText}));
         if (test.destinationExists) {
             EXPECT_FALSE(std::filesystem::is_symlink(tree.path("t/a.txt")));
@@ -289,6 +381,36 @@ TEST(FileReplaceSafety, ALinkPlantedOverTheTemporaryNeverBecomesTheDestination) 
         EXPECT_TRUE(std::filesystem::is_symlink(tree.path("t/" + planted)));
         EXPECT_EQ(Names(tree.path("t")).size(), test.destinationExists ? 2u : 1u);
         EXPECT_EQ(Names(TrashFolder() + "/files"), trashBefore);
+    }
+}
+
+// Undisturbed, a copy takes its name on every file system: over the old file, which goes to the Trash,
+// or where nothing was; no temporary is left.
+TEST(FileReplaceSafety, UndisturbedTheCopyTakesItsNameWithOrWithoutTheRenameFlags) {
+    for (const TakeNameCase& test : kTakeNameCases) {
+        SCOPED_TRACE(test.label);
+        TestTree tree;
+        tree.file("s/a.txt", kNew, 0, "new");
+        if (test.destinationExists)
+            tree.file("t/a.txt", kOld, 0, "old");
+        else
+            tree.folder("t");
+        const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
+        CopyOutcome outcome = RunCopy(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags),
+                                      test.refusedRenameFlags);
+        EXPECT_FALSE(outcome.aborted);
+        EXPECT_EQ(outcome.questions, std::vector<std::string>{});
+        EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "new");
+        EXPECT_EQ(Names(tree.path("t")), (std::vector<std::string>{"a.txt"}));
+        const std::vector<std::string> trashAfter = Names(TrashFolder() + "/files");
+        const bool kept = test.destinationExists && (test.flags & FOF_ALLOWUNDO);
+        EXPECT_EQ(trashAfter.size(), trashBefore.size() + (kept ? 1 : 0));
+        if (kept) {
+            std::vector<std::string> added;
+            std::ranges::set_difference(trashAfter, trashBefore, std::back_inserter(added));
+            ASSERT_EQ(added.size(), 1u);
+            EXPECT_EQ(ReadFile(TrashFolder() + "/files/" + added[0]), "old");
+        }
     }
 }
 
