@@ -190,8 +190,8 @@ bool CommitQueue::PutInPlace(PendingCopy& pending, bool& permanentAgreed, System
 // told so as of a destination that became newer.
 bool CommitQueue::ReportChangedDestination(PendingCopy& pending) {
     pending.trashEntry.Withdraw();
-    struct stat existing {
-    }, judged{};
+    struct stat existing {};
+    struct stat judged {};
     DestinationFile(pending.folder->fd.Get(), pending.name, existing, judged);
     m_context.Prompts().ReportNewerDestination(pending.item->destination, StampOf(judged),
                                                StampOf(pending.source));

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // True for the hidden name a copy is written under before it is renamed into place. The leading full
 // stop keeps such a file out of every comparison.
@@ -27,8 +28,9 @@ public:
     int Fd() const { return m_file.Get(); }
     const std::string& Name() const { return m_name; }
 
-    // True while the temporary name holds this very file (not a link or another file put there since).
-    bool IsUnderItsName() const;
+    // True while name in the folder holds this very file (not a link or another file put there since).
+    bool IsNamed(const std::string& name) const;
+    bool IsUnderItsName() const { return !m_name.empty() && IsNamed(m_name); }
 
     // The file has been put under its final name by other means: the object no longer removes anything.
     void Placed();
@@ -39,6 +41,8 @@ private:
     int m_folderFd = -1;
     std::string m_name;
     UniqueFd m_file;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 // Removes the temporaries a crashed or killed copy left in the folder open as folderFd. A temporary that

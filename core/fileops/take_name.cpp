@@ -38,10 +38,19 @@ int LinkOpenFile(int fileFd, int folderFd, const std::string& name) {
     return Result(::linkat(AT_FDCWD, path, folderFd, name.c_str(), AT_SYMLINK_FOLLOW));
 }
 
+// The last resort of a file system with neither: the rename goes only where the name is free just before.
+int RenameIfFree(int folderFd, const std::string& temporaryName, const std::string& name) {
+    struct stat taken;
+    if (::fstatat(folderFd, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return Result(::renameat(folderFd, temporaryName.c_str(), folderFd, name.c_str()));
+}
+
 // Where nothing is to be replaced: the rename refuses a taken name; where the file system cannot refuse,
 // a link to the copy's file can, and only where it has no links either is the name looked at first.
-TakeNameResult TakeFreeName(HiddenTemporary& temporary, int folderFd, const std::string& name,
-                            const struct stat& own) {
+TakeNameResult TakeFreeName(HiddenTemporary& temporary, int folderFd, const std::string& name) {
     const std::string& temporaryName = temporary.Name();
     int error =
         Result(::renameat2(folderFd, temporaryName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE));
@@ -49,32 +58,29 @@ TakeNameResult TakeFreeName(HiddenTemporary& temporary, int folderFd, const std:
         error = LinkOpenFile(temporary.Fd(), folderFd, name);
         if (error == 0 && temporary.IsUnderItsName())
             ::unlinkat(folderFd, temporaryName.c_str(), 0);
-        struct stat taken;
         if (CannotLink(error))
-            error = ::fstatat(folderFd, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0
-                        ? EEXIST
-                        : (errno == ENOENT
-                               ? Result(::renameat(folderFd, temporaryName.c_str(), folderFd, name.c_str()))
-                               : errno);
+            error = RenameIfFree(folderFd, temporaryName, name);
     }
     if (error == EEXIST)
         return {NameTaken::Occupied};
     if (error)
         return {NameTaken::Failed, error};
+    const bool taken = temporary.IsNamed(name);
     temporary.Placed();
-    return {NameHolds(folderFd, name, own) ? NameTaken::Taken : NameTaken::TemporaryReplaced};
+    return {taken ? NameTaken::Taken : NameTaken::TemporaryReplaced};
 }
 
 // Where two names cannot be exchanged: the name is looked at once more right before the rename, so only
 // a file put there between those two calls is replaced unseen.
 TakeNameResult ReplaceWithoutExchange(HiddenTemporary& temporary, int folderFd, const std::string& name,
-                                      const struct stat& replaced, const struct stat& own) {
+                                      const struct stat& replaced) {
     if (!NameHolds(folderFd, name, replaced))
         return {NameTaken::DestinationChanged};
     if (int error = Result(::renameat(folderFd, temporary.Name().c_str(), folderFd, name.c_str())))
         return {NameTaken::Failed, error};
+    const bool taken = temporary.IsNamed(name);
     temporary.Placed();
-    if (NameHolds(folderFd, name, own))
+    if (taken)
         return {NameTaken::Taken};
     return {NameTaken::TemporaryReplaced, 0, true};
 }
@@ -83,27 +89,24 @@ TakeNameResult ReplaceWithoutExchange(HiddenTemporary& temporary, int folderFd, 
 
 TakeNameResult TakeDestinationName(HiddenTemporary& temporary, int folderFd, const std::string& name,
                                    const struct stat* replaced) {
-    struct stat own;
-    if (::fstat(temporary.Fd(), &own) != 0)
-        return {NameTaken::Failed, errno};
     if (!temporary.IsUnderItsName())
         return {NameTaken::TemporaryReplaced};
     if (!replaced)
-        return TakeFreeName(temporary, folderFd, name, own);
+        return TakeFreeName(temporary, folderFd, name);
 
     // One step: the name holds the old file until it holds the copy, and the old file comes out under
     // the temporary's name, where it is checked before it goes.
     const std::string& temporaryName = temporary.Name();
     int error = Result(::renameat2(folderFd, temporaryName.c_str(), folderFd, name.c_str(), RENAME_EXCHANGE));
     if (error == ENOENT) // the old file went meanwhile, or the temporary did
-        return temporary.IsUnderItsName() ? TakeFreeName(temporary, folderFd, name, own)
+        return temporary.IsUnderItsName() ? TakeFreeName(temporary, folderFd, name)
                                           : TakeNameResult{NameTaken::TemporaryReplaced};
     if (IsUnsupported(error))
-        return ReplaceWithoutExchange(temporary, folderFd, name, *replaced, own);
+        return ReplaceWithoutExchange(temporary, folderFd, name, *replaced);
     if (error)
         return {NameTaken::Failed, error};
     const bool oldCameOut = NameHolds(folderFd, temporaryName, *replaced);
-    if (oldCameOut && NameHolds(folderFd, name, own)) {
+    if (oldCameOut && temporary.IsNamed(name)) {
         ::unlinkat(folderFd, temporaryName.c_str(), 0);
         temporary.Placed();
         return {NameTaken::Taken};
