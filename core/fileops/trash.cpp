@@ -206,7 +206,7 @@ bool CannotLink(int error) {
 
 bool TrashEntry::MayBe(const struct stat& file) const {
     struct stat entry;
-    if (!m_bLinked)
+    if (!m_linked)
         return true;
     return ::fstatat(m_filesFd, m_name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
            entry.st_dev == file.st_dev && entry.st_ino == file.st_ino;

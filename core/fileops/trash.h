@@ -29,7 +29,7 @@ class TrashEntry {
 public:
     TrashEntry() = default;
     TrashEntry(int filesFd, int infoFd, std::string name, bool linked)
-        : m_filesFd(filesFd), m_infoFd(infoFd), m_name(std::move(name)), m_bLinked(linked) {}
+        : m_filesFd(filesFd), m_infoFd(infoFd), m_name(std::move(name)), m_linked(linked) {}
     bool Holds() const { return !m_name.empty(); }
     // False when the entry is a second link to another file than file (same device and inode); an entry
     // that is a copy cannot tell and answers true.
@@ -40,7 +40,7 @@ private:
     int m_filesFd = -1;
     int m_infoFd = -1;
     std::string m_name;
-    bool m_bLinked = false;
+    bool m_linked = false;
 };
 
 struct TrashFolders;
