@@ -1,10 +1,12 @@
 #include "core/fileops/commit_queue.h"
 
 #include "core/fileops/file_stamp.h"
+#include "core/fileops/take_name.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
@@ -16,12 +18,24 @@ namespace {
 constexpr std::size_t kMaxGroupFiles = 256;
 constexpr std::uint64_t kGroupBytes = 64u << 20;
 constexpr auto kGroupTime = std::chrono::milliseconds(200);
+// How often a copy takes the full check again when files keep appearing under a name that was free.
+constexpr int kTakeNameAttempts = 4;
 
 std::size_t GroupFileLimitNow() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return kMaxGroupFiles;
     return std::clamp<std::size_t>(limit.rlim_cur / 8, 1, kMaxGroupFiles);
+}
+
+// The file under name in the folder, a link itself (existing), and the file the destination is judged by
+// (judged): a link's target where it leads to one, as the comparison saw it. False when nothing is there.
+bool DestinationFile(int folderFd, const std::string& name, struct stat& existing, struct stat& judged) {
+    if (::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISLNK(existing.st_mode) || ::fstatat(folderFd, name.c_str(), &judged, 0) != 0)
+        judged = existing;
+    return true;
 }
 
 } // namespace
@@ -107,39 +121,18 @@ void CommitQueue::CommitOne(PendingCopy& pending) {
     bool permanentAgreed = false;
     for (;;) {
         SystemError failure;
-        int error = 0;
         if (pending.flushError) {
             failure = ErrorFromNumber(pending.flushError);
         } else if (!CopyMatchesSource(pending.temporary.Fd(), pending.source, pending.attributes)) {
             failure = OwnError(kCopyMismatchText);
         } else {
-            // Where nothing was under the name, the rename refuses to replace anything; a file that came
-            // meanwhile (EEXIST), or a file system that cannot refuse, takes the full check below.
-            if (pending.destinationAbsent) {
-                error = pending.temporary.RenameTo(pending.name, false);
-                if (error == EEXIST || error == EINVAL || error == ENOSYS)
-                    pending.destinationAbsent = false;
-            }
-            if (!pending.destinationAbsent) {
-                if (!ReplaceExisting(pending, permanentAgreed, failure))
-                    return;
-                if (failure.text.empty()) {
-                    if (m_replaceStepHook && pending.trashEntry.Holds())
-                        m_replaceStepHook();
-                    // One step: the name holds the old file until it holds the new one.
-                    error = pending.temporary.RenameTo(pending.name);
-                    if (error)
-                        pending.trashEntry.Withdraw();
-                }
-            }
+            if (!PutInPlace(pending, permanentAgreed, failure))
+                return;
             if (failure.text.empty()) {
-                if (error == 0) {
-                    pending.folder->renamedInto = true;
-                    if (pending.attributes.extendedLost)
-                        m_lostAttributes.push_back(destination);
-                    return;
-                }
-                failure = ErrorFromNumber(error);
+                pending.folder->renamedInto = true;
+                if (pending.attributes.extendedLost)
+                    m_lostAttributes.push_back(destination);
+                return;
             }
         }
         if (m_context.ReportError(destination, failure) != ErrorAnswer::Retry)
@@ -151,25 +144,79 @@ void CommitQueue::CommitOne(PendingCopy& pending) {
     }
 }
 
+// Puts the checked copy under its name: where nothing was, only while nothing is (a file that came
+// meanwhile takes the full check); else over the very file that was checked and kept in the Trash. A
+// file put under the name before the copy takes it stays there. False when the copy is not to go in (the
+// user was told or asked); failure set when an error is to be reported.
+bool CommitQueue::PutInPlace(PendingCopy& pending, bool& permanentAgreed, SystemError& failure) {
+    const int folderFd = pending.folder->fd.Get();
+    bool replacing = !pending.destinationAbsent;
+    for (int attempt = 0; attempt < kTakeNameAttempts; ++attempt) {
+        std::optional<struct stat> replaced;
+        if (replacing) {
+            if (!ReplaceExisting(pending, permanentAgreed, replaced, failure))
+                return false;
+            if (!failure.text.empty())
+                return true;
+            if (replaced && pending.trashEntry.Holds() && !pending.trashEntry.MayBe(*replaced))
+                return ReportChangedDestination(pending); // another file came between the check and the link
+        }
+        if (m_replaceStepHook)
+            m_replaceStepHook();
+        TakeNameResult taken =
+            TakeDestinationName(pending.temporary, folderFd, pending.name, replaced ? &*replaced : nullptr);
+        if (taken.outcome != NameTaken::Taken && !taken.replacedAnyway)
+            pending.trashEntry.Withdraw();
+        switch (taken.outcome) {
+        case NameTaken::Taken:
+            return true;
+        case NameTaken::Occupied:
+            replacing = true;
+            continue;
+        case NameTaken::DestinationChanged:
+            return ReportChangedDestination(pending);
+        case NameTaken::TemporaryReplaced:
+            failure = {0, Translate(kTemporaryReplacedText)};
+            return true;
+        case NameTaken::Failed:
+            failure = ErrorFromNumber(taken.error);
+            return true;
+        }
+    }
+    return ReportChangedDestination(pending);
+}
+
+// The file under the destination name is not the one the copy was to replace: it is kept, and the user
+// told so as of a destination that became newer.
+bool CommitQueue::ReportChangedDestination(PendingCopy& pending) {
+    pending.trashEntry.Withdraw();
+    struct stat existing {};
+    struct stat judged {};
+    DestinationFile(pending.folder->fd.Get(), pending.name, existing, judged);
+    m_context.Prompts().ReportNewerDestination(pending.item->destination, StampOf(judged),
+                                               StampOf(pending.source));
+    m_context.MarkAborted();
+    return false;
+}
+
 // Right before the rename: keeps a destination that became newer than the source, and moves the file
-// that will be replaced to the Trash when the request allows undo. False when the copy is not to go in
-// (the user was told or asked); error set when an error is to be reported.
-bool CommitQueue::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, SystemError& error) {
+// that will be replaced to the Trash when the request allows undo. replaced is set to the file under the
+// name (a link itself) when there is one. False when the copy is not to go in (the user was told or
+// asked); error set when an error is to be reported.
+bool CommitQueue::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed,
+                                  std::optional<struct stat>& replaced, SystemError& error) {
     const std::string& destination = pending.item->destination;
     const int folderFd = pending.folder->fd.Get();
-    struct stat existing, target;
-    if (::fstatat(folderFd, pending.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+    struct stat existing, judged;
+    if (!DestinationFile(folderFd, pending.name, existing, judged))
         return true; // nothing to replace
-    // A link is judged by the file it leads to, as the comparison saw it.
-    const struct stat* judged = &existing;
-    if (S_ISLNK(existing.st_mode) && ::fstatat(folderFd, pending.name.c_str(), &target, 0) == 0)
-        judged = &target;
-    if (IsNewer(judged->st_mtim, pending.source.st_mtim)) {
-        m_context.Prompts().ReportNewerDestination(destination, StampOf(*judged), StampOf(pending.source));
+    replaced = existing;
+    if (IsNewer(judged.st_mtim, pending.source.st_mtim)) {
+        m_context.Prompts().ReportNewerDestination(destination, StampOf(judged), StampOf(pending.source));
         m_context.MarkAborted();
         return false;
     }
-    if (S_ISDIR(judged->st_mode)) {
+    if (S_ISDIR(judged.st_mode)) {
         error = ErrorFromNumber(EISDIR);
         return true;
     }

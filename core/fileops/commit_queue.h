@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -31,10 +32,12 @@ struct PendingCopy {
 // under their temporary names until one flush makes a whole group durable (an fsync per small file would
 // cost ten times the copy itself); the flush runs while the next group is copied. Then each copy is
 // checked, the destination checked not newer, the file it replaces linked into the Trash (when the
-// request allows undo), and the copy renamed over it; errors are asked about here, one copy at a time.
+// request allows undo), and the copy exchanged with it, which goes only when it is the file that was
+// checked; errors are asked about here, one copy at a time.
 class CommitQueue {
 public:
-    // replaceStepHook, when not null, is called between the two steps of a replace.
+    // replaceStepHook, when not null, is called right before a copy takes its name: after the old file
+    // it replaces was kept in the Trash.
     CommitQueue(FileOperationContext& context, DestinationFolderCache& folders, void (*replaceStepHook)());
     CommitQueue(const CommitQueue&) = delete;
     CommitQueue& operator=(const CommitQueue&) = delete;
@@ -58,7 +61,10 @@ private:
     void StartFlush();
     void FinishFlush();
     void CommitOne(PendingCopy& pending);
-    bool ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, SystemError& error);
+    bool PutInPlace(PendingCopy& pending, bool& permanentAgreed, SystemError& failure);
+    bool ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, std::optional<struct stat>& replaced,
+                         SystemError& error);
+    bool ReportChangedDestination(PendingCopy& pending);
 
     FileOperationContext& m_context;
     DestinationFolderCache& m_folders;

@@ -10,6 +10,6 @@ void RunCopyRequest(FileOperationContext& context);
 // alone, -1 (the default) chooses from the cores.
 void SetCopyWorkerCount(int count);
 
-// A function called between the two steps of a replace (the old file kept in the Trash, the new copy
-// renamed over it), for tests that stop the process there; nullptr for none.
+// A function called right before a copy takes its destination name (for a replace, after the old file
+// was kept in the Trash), for tests that stop the process or change the folder there; nullptr for none.
 void SetReplaceStepHook(void (*hook)());

@@ -2,6 +2,7 @@
 
 #include "core/fileops/file_operation.h"
 #include "core/fileops/system_error.h"
+#include "core/system/translation.h"
 
 #include <cstdint>
 #include <string>
@@ -64,5 +65,8 @@ inline constexpr const char* kNotFullPathText = "Not a full path";
 inline constexpr const char* kOutsideDestinationText = "Not inside the destination folder";
 inline constexpr const char* kNotRegularFileText = "Not a regular file";
 inline constexpr const char* kSourceChangedText = "The file changed while it was being copied";
+inline constexpr const char* kTemporaryReplacedText =
+    Translatable("The hidden file the copy was written to was replaced by another file or a link; the copy "
+                 "was not put in place");
 inline constexpr const char* kCopyMismatchText =
     "The copy's size, permissions, extended attributes or last-write time differ from the original";

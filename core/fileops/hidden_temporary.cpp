@@ -43,7 +43,7 @@ HiddenTemporary::~HiddenTemporary() {
 
 HiddenTemporary::HiddenTemporary(HiddenTemporary&& other) noexcept
     : m_folderFd(std::exchange(other.m_folderFd, -1)), m_name(std::move(other.m_name)),
-      m_file(std::move(other.m_file)) {
+      m_file(std::move(other.m_file)), m_device(other.m_device), m_inode(other.m_inode) {
     other.m_name.clear();
 }
 
@@ -54,6 +54,8 @@ HiddenTemporary& HiddenTemporary::operator=(HiddenTemporary&& other) noexcept {
         m_name = std::move(other.m_name);
         other.m_name.clear();
         m_file = std::move(other.m_file);
+        m_device = other.m_device;
+        m_inode = other.m_inode;
     }
     return *this;
 }
@@ -79,8 +81,15 @@ int HiddenTemporary::Create(int folderFd) {
         // A cleaner may have taken the lock between our create and our lock and removed the name: then
         // this file has no name any more and another one is needed.
         struct stat info;
-        if (::fstat(file.Get(), &info) == 0 && info.st_nlink == 0)
+        if (::fstat(file.Get(), &info) != 0) {
+            int error = errno;
+            ::unlinkat(folderFd, name.c_str(), 0);
+            return error;
+        }
+        if (info.st_nlink == 0)
             continue;
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
         m_folderFd = folderFd;
         m_name = std::move(name);
         m_file = std::move(file);
@@ -89,17 +98,19 @@ int HiddenTemporary::Create(int folderFd) {
     return EEXIST;
 }
 
-int HiddenTemporary::RenameTo(const std::string& finalName, bool replace) {
-    if (::renameat2(m_folderFd, m_name.c_str(), m_folderFd, finalName.c_str(),
-                    replace ? 0 : RENAME_NOREPLACE) != 0)
-        return errno;
+bool HiddenTemporary::IsNamed(const std::string& name) const {
+    struct stat named;
+    return m_file.IsOpen() && ::fstatat(m_folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == m_device && named.st_ino == m_inode;
+}
+
+void HiddenTemporary::Placed() {
     m_name.clear();
     m_file.Reset();
-    return 0;
 }
 
 void HiddenTemporary::Remove() {
-    if (!m_name.empty() && m_folderFd >= 0)
+    if (m_folderFd >= 0 && IsUnderItsName())
         ::unlinkat(m_folderFd, m_name.c_str(), 0);
     m_name.clear();
     m_file.Reset();

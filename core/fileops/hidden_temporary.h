@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // True for the hidden name a copy is written under before it is renamed into place. The leading full
 // stop keeps such a file out of every comparison.
@@ -11,7 +12,7 @@ bool IsHiddenTemporaryName(std::string_view name);
 
 // A new, empty file under a hidden temporary name in a destination folder, locked (flock) for as long as
 // the object holds it so that no other copy takes it for a leftover. The file is removed when the object
-// goes away, unless it was renamed into place first.
+// goes away, unless it was put in place first; a name that no longer holds this file is left alone.
 class HiddenTemporary {
 public:
     HiddenTemporary() = default;
@@ -27,9 +28,12 @@ public:
     int Fd() const { return m_file.Get(); }
     const std::string& Name() const { return m_name; }
 
-    // Renames the file to finalName in the same folder, over what is there unless replace is false (then
-    // EEXIST when something is); 0 or an errno. After success the object no longer removes anything.
-    int RenameTo(const std::string& finalName, bool replace = true);
+    // True while name in the folder holds this very file (not a link or another file put there since).
+    bool IsNamed(const std::string& name) const;
+    bool IsUnderItsName() const { return !m_name.empty() && IsNamed(m_name); }
+
+    // The file has been put under its final name by other means: the object no longer removes anything.
+    void Placed();
 
 private:
     void Remove();
@@ -37,6 +41,8 @@ private:
     int m_folderFd = -1;
     std::string m_name;
     UniqueFd m_file;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 // Removes the temporaries a crashed or killed copy left in the folder open as folderFd. A temporary that

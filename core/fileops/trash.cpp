@@ -265,6 +265,14 @@ TrashOutcome TrashMissing(int folderFd, SystemError& failure) {
 
 } // namespace
 
+bool TrashEntry::MayBe(const struct stat& file) const {
+    struct stat entry;
+    if (!m_linked)
+        return true;
+    return ::fstatat(m_filesFd, m_name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           entry.st_dev == file.st_dev && entry.st_ino == file.st_ino;
+}
+
 void TrashEntry::Withdraw() {
     if (m_name.empty())
         return;
@@ -377,6 +385,7 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string
         int result = keep ? ::linkat(folderFd, name.c_str(), filesFd, entryName.c_str(), 0)
                           : ::renameat2(folderFd, name.c_str(), filesFd, entryName.c_str(), RENAME_NOREPLACE);
         error = result == 0 ? 0 : errno;
+        const bool linked = keep && error == 0;
         // A file system that cannot refuse to replace: the entry's name is free once its info file is ours
         // and nothing is under it.
         struct stat taken;
@@ -388,7 +397,7 @@ TrashOutcome Trash::Put(int folderFd, const std::string& name, const std::string
         if (error == 0) {
             m_touched.insert(trash);
             if (entry)
-                *entry = TrashEntry(filesFd, infoFd, entryName);
+                *entry = TrashEntry(filesFd, infoFd, entryName, linked);
             return TrashOutcome::Trashed;
         }
         dropInfo();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 // The user's freedesktop Trash, reached through open folder handles so that what goes into it is the very
@@ -29,15 +30,19 @@ enum class TrashOutcome {
 class TrashEntry {
 public:
     TrashEntry() = default;
-    TrashEntry(int filesFd, int infoFd, std::string name)
-        : m_filesFd(filesFd), m_infoFd(infoFd), m_name(std::move(name)) {}
+    TrashEntry(int filesFd, int infoFd, std::string name, bool linked)
+        : m_filesFd(filesFd), m_infoFd(infoFd), m_name(std::move(name)), m_linked(linked) {}
     bool Holds() const { return !m_name.empty(); }
+    // False when the entry is a second link to another file than file (same device and inode); an entry
+    // that is a copy cannot tell and answers true.
+    bool MayBe(const struct stat& file) const;
     void Withdraw();
 
 private:
     int m_filesFd = -1;
     int m_infoFd = -1;
     std::string m_name;
+    bool m_linked = false;
 };
 
 struct TrashFolders;

@@ -1,13 +1,25 @@
 #include "core/fileops/copy_request.h"
 #include "core/fileops/folder_beneath.h"
+#include "core/fileops/hidden_temporary.h"
 #include "tests/support/file_operation_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // Replacing and deleting where the surroundings work against the copy: no usable Trash, folders renamed
 // or swapped for links while a request runs, the process killed between the two steps of a replace.
@@ -167,6 +179,239 @@ TEST(FileReplaceSafety, FilesOnAnotherMountGoToThatMountsOwnTrash) {
               std::string::npos);
     EXPECT_EQ(StatOf(trash).st_mode & 0777, 0700u);
     EXPECT_FALSE(std::filesystem::exists(TrashFolder() + "/files/mounted.txt"));
+}
+
+// The destination folder the step hooks below act in, and whether they have acted yet: a hook acts once.
+std::string g_hookFolder;
+bool g_hookActed = false;
+
+// Runs a request with hook called right before the copy takes its destination name.
+class StepHookScope {
+public:
+    StepHookScope(const std::string& folder, void (*hook)()) {
+        g_hookFolder = folder;
+        g_hookActed = false;
+        SetReplaceStepHook(hook);
+    }
+    ~StepHookScope() { SetReplaceStepHook(nullptr); }
+    StepHookScope(const StepHookScope&) = delete;
+    StepHookScope& operator=(const StepHookScope&) = delete;
+};
+
+// The hidden temporary a copy is waiting under in the hook's folder; empty when there is none.
+std::string TemporaryIn(const std::string& folder) {
+    for (const std::string& name : Names(folder))
+        if (IsHiddenTemporaryName(name))
+            return name;
+    return {};
+}
+
+// An editor's save: the new text written to a file of its own, then renamed over a.txt.
+void SaveOverDestination() {
+    if (std::exchange(g_hookActed, true))
+        return;
+    const std::string saved = g_hookFolder + "/.a.txt.saving";
+    std::ofstream(saved) << "saved";
+    std::filesystem::rename(saved, g_hookFolder + "/a.txt");
+}
+
+// The temporary's name replaced by a link to a file outside the destination folder.
+void PlantLinkOverTemporary() {
+    if (std::exchange(g_hookActed, true))
+        return;
+    const std::string temporary = TemporaryIn(g_hookFolder);
+    ASSERT_FALSE(temporary.empty());
+    const std::string planted = g_hookFolder + "/.planted";
+    std::filesystem::create_symlink(std::filesystem::path(g_hookFolder).parent_path() / "outside/old.txt",
+                                    planted);
+    std::filesystem::rename(planted, g_hookFolder + "/" + temporary);
+}
+
+// What a copy request answered and asked, and whether the step hook acted.
+struct CopyOutcome {
+    bool aborted = false;
+    bool hookActed = false;
+    std::vector<std::string> questions;
+};
+
+// Makes renameat2 fail with EINVAL for the given flags, as on a file system that does not have them. A
+// filter cannot be taken off again, so only a child process installs it.
+bool RefuseRenameFlags(unsigned flags) {
+#if defined(__x86_64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])), // the flags' low half
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, flags, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// Runs the request here, or where refusedFlags is not 0, in a child process whose renameat2 refuses them.
+CopyOutcome RunCopy(const FileOperationRequest& request, unsigned refusedFlags) {
+    CopyOutcome outcome;
+    if (refusedFlags == 0) {
+        ScriptedPrompts prompts;
+        outcome.aborted = RunFileOperation(request, prompts).aborted;
+        outcome.hookActed = g_hookActed;
+        outcome.questions = prompts.questions;
+        return outcome;
+    }
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return outcome;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report = "refused\n";
+        if (RefuseRenameFlags(refusedFlags)) {
+            ScriptedPrompts prompts;
+            const bool aborted = RunFileOperation(request, prompts).aborted;
+            report =
+                std::string(aborted ? "aborted" : "done") + "\n" + (g_hookActed ? "acted" : "idle") + "\n";
+            for (const std::string& question : prompts.questions)
+                report += question + "\n";
+        }
+        ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    std::istringstream lines(report);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_NE(line, "refused") << "no seccomp filter could be installed";
+    outcome.aborted = line == "aborted";
+    std::getline(lines, line);
+    outcome.hookActed = line == "acted";
+    while (std::getline(lines, line))
+        outcome.questions.push_back(line);
+    return outcome;
+}
+
+struct TakeNameCase {
+    const char* label;
+    bool destinationExists;
+    std::uint32_t flags;
+    unsigned refusedRenameFlags; // what the file system is made to lack
+};
+constexpr TakeNameCase kTakeNameCases[] = {
+    {"replace, old file to the Trash", true, kQuiet | FOF_ALLOWUNDO, 0},
+    {"replace for good", true, kQuiet, 0},
+    {"new file", false, kQuiet | FOF_ALLOWUNDO, 0},
+    {"replace without exchange", true, kQuiet | FOF_ALLOWUNDO, RENAME_EXCHANGE},
+    {"replace for good without exchange", true, kQuiet, RENAME_EXCHANGE},
+    {"new file without refusal", false, kQuiet | FOF_ALLOWUNDO, RENAME_NOREPLACE},
+};
+
+// A save that lands between the checks of the destination and the copy taking its name stays under the
+// name; the copy is reported as kept out because the destination changed, and the Trash holds nothing.
+TEST(FileReplaceSafety, ASaveDuringTheReplaceStaysUnderTheName) {
+    for (const TakeNameCase& test : kTakeNameCases) {
+        SCOPED_TRACE(test.label);
+        TestTree tree;
+        tree.file("s/a.txt", kNew, 0, "new");
+        if (test.destinationExists)
+            tree.file("t/a.txt", kOld, 0, "old");
+        else
+            tree.folder("t");
+        const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
+        StepHookScope hook(tree.path("t"), SaveOverDestination);
+        CopyOutcome outcome = RunCopy(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags),
+                                      test.refusedRenameFlags);
+        EXPECT_TRUE(outcome.aborted);
+        EXPECT_TRUE(outcome.hookActed);
+        EXPECT_EQ(outcome.questions, (std::vector<std::string>{"newer " + tree.path("t/a.txt")}));
+        EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "saved");
+        EXPECT_EQ(Names(tree.path("t")), (std::vector<std::string>{"a.txt"}));
+        EXPECT_EQ(Names(TrashFolder() + "/files"), trashBefore);
+    }
+}
+
+// A link put under the temporary's name while the copy waits never becomes the destination: the old file
+// stays a file under its name, the linked file outside is untouched, and the copy is reported as failed.
+TEST(FileReplaceSafety, ALinkPlantedOverTheTemporaryNeverBecomesTheDestination) {
+    for (const TakeNameCase& test : kTakeNameCases) {
+        SCOPED_TRACE(test.label);
+        TestTree tree;
+        tree.file("s/a.txt", kNew, 0, "new");
+        tree.file("outside/old.txt", kOld, 0, "outside");
+        if (test.destinationExists)
+            tree.file("t/a.txt", kOld, 0, "old");
+        else
+            tree.folder("t");
+        const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
+        StepHookScope hook(tree.path("t"), PlantLinkOverTemporary);
+        CopyOutcome outcome = RunCopy(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags),
+                                      test.refusedRenameFlags);
+        EXPECT_TRUE(outcome.aborted);
+        EXPECT_TRUE(outcome.hookActed);
+        EXPECT_EQ(outcome.questions, (std::vector<std::string>{"error " + tree.path("t/a.txt") + ": " +
+                                                               kTemporaryReplacedText}));
+        if (test.destinationExists) {
+            EXPECT_FALSE(std::filesystem::is_symlink(tree.path("t/a.txt")));
+            EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "old");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tree.path("t/a.txt"))));
+        }
+        EXPECT_EQ(ReadFile(tree.path("outside/old.txt")), "outside");
+        EXPECT_EQ(Names(tree.path("outside")), (std::vector<std::string>{"old.txt"}));
+        EXPECT_EQ(StatOf(tree.path("outside/old.txt")).st_mtime, kOld);
+        // The planted link is not the copy's to remove; the copy's own file is gone with its name.
+        const std::string planted = TemporaryIn(tree.path("t"));
+        EXPECT_TRUE(std::filesystem::is_symlink(tree.path("t/" + planted)));
+        EXPECT_EQ(Names(tree.path("t")).size(), test.destinationExists ? 2u : 1u);
+        EXPECT_EQ(Names(TrashFolder() + "/files"), trashBefore);
+    }
+}
+
+// Undisturbed, a copy takes its name on every file system: over the old file, which goes to the Trash,
+// or where nothing was; no temporary is left.
+TEST(FileReplaceSafety, UndisturbedTheCopyTakesItsNameWithOrWithoutTheRenameFlags) {
+    for (const TakeNameCase& test : kTakeNameCases) {
+        SCOPED_TRACE(test.label);
+        TestTree tree;
+        tree.file("s/a.txt", kNew, 0, "new");
+        if (test.destinationExists)
+            tree.file("t/a.txt", kOld, 0, "old");
+        else
+            tree.folder("t");
+        const std::vector<std::string> trashBefore = Names(TrashFolder() + "/files");
+        CopyOutcome outcome = RunCopy(CopyRequest({{tree.path("s/a.txt"), tree.path("t/a.txt")}}, test.flags),
+                                      test.refusedRenameFlags);
+        EXPECT_FALSE(outcome.aborted);
+        EXPECT_EQ(outcome.questions, std::vector<std::string>{});
+        EXPECT_EQ(ReadFile(tree.path("t/a.txt")), "new");
+        EXPECT_EQ(Names(tree.path("t")), (std::vector<std::string>{"a.txt"}));
+        const std::vector<std::string> trashAfter = Names(TrashFolder() + "/files");
+        const bool kept = test.destinationExists && (test.flags & FOF_ALLOWUNDO);
+        EXPECT_EQ(trashAfter.size(), trashBefore.size() + (kept ? 1 : 0));
+        if (kept) {
+            std::vector<std::string> added;
+            std::ranges::set_difference(trashAfter, trashBefore, std::back_inserter(added));
+            ASSERT_EQ(added.size(), 1u);
+            EXPECT_EQ(ReadFile(TrashFolder() + "/files/" + added[0]), "old");
+        }
+    }
 }
 
 } // namespace
