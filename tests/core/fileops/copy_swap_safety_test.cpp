@@ -101,4 +101,22 @@ TEST(CopySwapSafety, AFolderSwappedForALinkBeforeItIsOpenedIsNeverCopiedThrough)
     }
 }
 
+// A destination folder outside the request's compared folder (given here with a slash at its end) is
+// refused, even where the compared folder's name is the start of the destination's; nothing is made there.
+TEST(CopySwapSafety, ADestinationOutsideTheComparedFolderIsRefused) {
+    TestTree tree;
+    tree.file("s/x.txt", kNew, 0, "new x");
+    tree.folder("t");
+    tree.folder("t-x");
+    ScriptedPrompts prompts;
+    prompts.errorAnswers = {ErrorAnswer::Skip};
+    FileOperationRequest request = CopyRequest({{tree.path("s/x.txt"), tree.path("t-x/x.txt")}}, kQuietUndo);
+    request.destinationFolder = tree.path("t-x");
+    request.comparedFolder = tree.path("t") + "/";
+    EXPECT_TRUE(RunFileOperation(request, prompts).aborted);
+    EXPECT_EQ(prompts.questions,
+              (std::vector<std::string>{"error " + tree.path("t-x") + ": " + kOutsideComparedFolderText}));
+    EXPECT_EQ(Names(tree.path("t-x")), std::vector<std::string>{});
+}
+
 } // namespace
