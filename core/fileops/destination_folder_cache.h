@@ -36,8 +36,8 @@ public:
     // The open folder at path, created (with its missing parents) when the user agrees; null when the
     // files bound for it are skipped (failure left empty), it cannot be had (failure says why) or, unless
     // mayAsk, it would take a question. Every level below the top folder is opened and made without
-    // following links, so a folder swapped for a link never leads a copy elsewhere; a
-    // folder once open stays the folder it was, wherever it is moved, until it is closed.
+    // following links, so a folder swapped for a link never leads a copy elsewhere; a folder once open
+    // stays the folder it was, wherever it is moved, until it is closed.
     DestinationFolder* Open(const std::string& path, CopyFailure& failure, bool mayAsk = true);
 
     template <typename Visit> void ForEach(const Visit& visit) {
