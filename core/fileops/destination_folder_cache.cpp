@@ -19,14 +19,14 @@ DestinationFolderCache::DestinationFolderCache(FileOperationContext& context,
                                                std::function<void()> beforeQuestion)
     : m_context(context), m_beforeQuestion(std::move(beforeQuestion)),
       m_destinationFolder(WithoutEndSlashes(context.Request().destinationFolder)),
-      m_bCompared(!context.Request().comparedFolder.empty()),
-      m_topFolder(m_bCompared ? WithoutEndSlashes(context.Request().comparedFolder) : m_destinationFolder) {}
+      m_compared(!context.Request().comparedFolder.empty()),
+      m_topFolder(m_compared ? WithoutEndSlashes(context.Request().comparedFolder) : m_destinationFolder) {}
 
 // Opens the top folder, or its nearest folder that exists while it is missing, by its path once per
 // request; false, with failure set, when neither can be had.
 bool DestinationFolderCache::OpenRoot(CopyFailure& failure) {
-    if (!m_bRootLooked) {
-        m_bRootLooked = true;
+    if (!m_rootLooked) {
+        m_rootLooked = true;
         std::string path = m_topFolder;
         if (!IsFullPath(m_destinationFolder)) {
             m_rootFailure = {m_destinationFolder, OwnError(kNoDestinationFolderText)};
@@ -71,13 +71,13 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
     PathBelow(path, m_rootPath, relative);
     BeneathResult opened = OpenFolderBeneath(m_root.Get(), relative, false);
     if (opened.missing) {
-        if (!m_bNewFolderToAll && !m_context.HasFlag(FOF_NOCONFIRMMKDIR)) {
+        if (!m_newFolderToAll && !m_context.HasFlag(FOF_NOCONFIRMMKDIR)) {
             if (!mayAsk)
                 return nullptr;
             m_beforeQuestion();
             if (m_context.Stopped())
                 return nullptr;
-            auto decision = m_context.Decide(m_context.Prompts().ConfirmNewFolder(path), m_bNewFolderToAll);
+            auto decision = m_context.Decide(m_context.Prompts().ConfirmNewFolder(path), m_newFolderToAll);
             if (decision == FileOperationContext::Decision::Skip)
                 m_refusedFolders.insert(path);
             if (decision != FileOperationContext::Decision::Go)
@@ -91,7 +91,7 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
         SystemError error = ErrorFromNumber(opened.error ? opened.error : errno);
         if (opened.error == ELOOP)
             error =
-                m_bCompared ? SystemError{0, Translate(kCopyThroughLinkText)} : OwnError(kFolderIsLinkText);
+                m_compared ? SystemError{0, Translate(kCopyThroughLinkText)} : OwnError(kFolderIsLinkText);
         failure = {at, std::move(error)};
         return nullptr;
     }

@@ -55,16 +55,16 @@ private:
     FileOperationContext& m_context;
     const std::function<void()> m_beforeQuestion;
     const std::string m_destinationFolder;
-    const bool m_bCompared; // the request names a compared folder
+    const bool m_compared; // the request names a compared folder
     const std::string m_topFolder;
     UniqueFd m_root;
     std::string m_rootPath;
-    bool m_bRootLooked = false;
+    bool m_rootLooked = false;
     CopyFailure m_rootFailure;
     std::map<std::string, DestinationFolder> m_folders;
     std::set<std::string> m_cleanedFolders; // leftovers removed during this request
     std::set<std::string> m_refusedFolders;
     std::string m_lastFolder;
     std::size_t m_foldersOpened = 0;
-    bool m_bNewFolderToAll = false;
+    bool m_newFolderToAll = false;
 };
