@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fileops/file_operation_context.h"
+#include "core/fileops/folder_beneath.h"
 #include "core/system/translation.h"
 
 // Carries out a delete request: each item's source goes to the Trash (with FOF_ALLOWUNDO) or is removed.
@@ -10,6 +11,3 @@ void RunDeleteRequest(FileOperationContext& context);
 inline constexpr const char* kDeleteThroughLinkText =
     Translatable("This folder is a symbolic link; files are never deleted through a link below the "
                  "compared folder");
-
-// The reason shown for a file that does not lie in the request's compared folder.
-inline constexpr const char* kOutsideComparedFolderText = Translatable("Not inside the compared folder");

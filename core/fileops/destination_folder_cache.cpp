@@ -18,16 +18,18 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 DestinationFolderCache::DestinationFolderCache(FileOperationContext& context,
                                                std::function<void()> beforeQuestion)
     : m_context(context), m_beforeQuestion(std::move(beforeQuestion)),
-      m_destinationFolder(WithoutEndSlashes(context.Request().destinationFolder)) {}
+      m_destinationFolder(WithoutEndSlashes(context.Request().destinationFolder)),
+      m_compared(!context.Request().comparedFolder.empty()),
+      m_topFolder(m_compared ? WithoutEndSlashes(context.Request().comparedFolder) : m_destinationFolder) {}
 
-// Opens the request's destination folder, or its nearest folder that exists while it is missing, once per
+// Opens the top folder, or its nearest folder that exists while it is missing, by its path once per
 // request; false, with failure set, when neither can be had.
 bool DestinationFolderCache::OpenRoot(CopyFailure& failure) {
-    if (!m_bRootLooked) {
-        m_bRootLooked = true;
-        std::string path = m_destinationFolder;
-        if (!IsFullPath(path)) {
-            m_rootFailure = {path, OwnError(kNoDestinationFolderText)};
+    if (!m_rootLooked) {
+        m_rootLooked = true;
+        std::string path = m_topFolder;
+        if (!IsFullPath(m_destinationFolder)) {
+            m_rootFailure = {m_destinationFolder, OwnError(kNoDestinationFolderText)};
         } else {
             for (;;) {
                 m_root.Reset(::open(path.c_str(), kFolderFlags));
@@ -57,6 +59,10 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
         failure = {path, OwnError(kOutsideDestinationText)};
         return nullptr;
     }
+    if (!PathBelow(path, m_topFolder, ignored)) {
+        failure = {path, {0, Translate(kOutsideComparedFolderText)}};
+        return nullptr;
+    }
     if (!OpenRoot(failure)) {
         if (failure.path.empty())
             failure.path = path;
@@ -65,13 +71,13 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
     PathBelow(path, m_rootPath, relative);
     BeneathResult opened = OpenFolderBeneath(m_root.Get(), relative, false);
     if (opened.missing) {
-        if (!m_bNewFolderToAll && !m_context.HasFlag(FOF_NOCONFIRMMKDIR)) {
+        if (!m_newFolderToAll && !m_context.HasFlag(FOF_NOCONFIRMMKDIR)) {
             if (!mayAsk)
                 return nullptr;
             m_beforeQuestion();
             if (m_context.Stopped())
                 return nullptr;
-            auto decision = m_context.Decide(m_context.Prompts().ConfirmNewFolder(path), m_bNewFolderToAll);
+            auto decision = m_context.Decide(m_context.Prompts().ConfirmNewFolder(path), m_newFolderToAll);
             if (decision == FileOperationContext::Decision::Skip)
                 m_refusedFolders.insert(path);
             if (decision != FileOperationContext::Decision::Go)
@@ -82,9 +88,11 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
     struct stat info;
     if (opened.error || ::fstat(opened.folder.Get(), &info) != 0) {
         const std::string at = opened.error ? PathBeneath(m_rootPath, opened.stopped) : path;
-        failure = {opened.error ? at : path, opened.error == ELOOP
-                                                 ? OwnError(kFolderIsLinkText)
-                                                 : ErrorFromNumber(opened.error ? opened.error : errno)};
+        SystemError error = ErrorFromNumber(opened.error ? opened.error : errno);
+        if (opened.error == ELOOP)
+            error =
+                m_compared ? SystemError{0, Translate(kCopyThroughLinkText)} : OwnError(kFolderIsLinkText);
+        failure = {at, std::move(error)};
         return nullptr;
     }
     if (m_cleanedFolders.insert(path).second)

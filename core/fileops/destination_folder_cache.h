@@ -22,8 +22,9 @@ struct DestinationFolder {
 };
 
 // The destination folders of one copy request, opened when first needed and kept while copies use them.
-// Every folder below the request's destination folder is reached from one handle without following
-// links: the destination folder itself, or, while it is missing, its nearest folder that exists.
+// Every folder below the top folder is reached from one handle without following links: the top folder
+// (the request's compared folder, or, where it names none, its destination folder) opened by its path,
+// or, while it is missing, its nearest folder that exists.
 class DestinationFolderCache {
 public:
     // beforeQuestion is called before the user is asked to create a folder, so that every finished copy
@@ -34,9 +35,9 @@ public:
 
     // The open folder at path, created (with its missing parents) when the user agrees; null when the
     // files bound for it are skipped (failure left empty), it cannot be had (failure says why) or, unless
-    // mayAsk, it would take a question. Every level below the request's destination folder is opened and
-    // made without following links, so a folder swapped for a link never leads a copy elsewhere; a
-    // folder once open stays the folder it was, wherever it is moved, until it is closed.
+    // mayAsk, it would take a question. Every level below the top folder is opened and made without
+    // following links, so a folder swapped for a link never leads a copy elsewhere; a folder once open
+    // stays the folder it was, wherever it is moved, until it is closed.
     DestinationFolder* Open(const std::string& path, CopyFailure& failure, bool mayAsk = true);
 
     template <typename Visit> void ForEach(const Visit& visit) {
@@ -54,14 +55,16 @@ private:
     FileOperationContext& m_context;
     const std::function<void()> m_beforeQuestion;
     const std::string m_destinationFolder;
+    const bool m_compared; // the request names a compared folder
+    const std::string m_topFolder;
     UniqueFd m_root;
     std::string m_rootPath;
-    bool m_bRootLooked = false;
+    bool m_rootLooked = false;
     CopyFailure m_rootFailure;
     std::map<std::string, DestinationFolder> m_folders;
     std::set<std::string> m_cleanedFolders; // leftovers removed during this request
     std::set<std::string> m_refusedFolders;
     std::string m_lastFolder;
     std::size_t m_foldersOpened = 0;
-    bool m_bNewFolderToAll = false;
+    bool m_newFolderToAll = false;
 };

@@ -31,9 +31,9 @@ struct FileOperationRequest {
     std::vector<FileOperationItem> items;
     std::string destinationFolder; // copy: the folder every destination lies in; empty for a delete
     std::uint32_t flags = FOF_ALLOWUNDO;
-    // delete: the compared folder every item lies in or below, opened once by its path; each item's folder
-    // is then opened from it level by level without following links. Empty: each item's folder is opened
-    // by its own path.
+    // The compared folder every item (for a copy, every destination) lies in or below, opened once by its
+    // path; each item's folder is then opened from it level by level without following links. Empty: a
+    // delete opens each item's folder by its own path, a copy its destination folder by its path.
     std::string comparedFolder = {};
 };
 

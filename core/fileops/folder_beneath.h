@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/system/translation.h"
 #include "core/system/unique_fd.h"
 
 #include <string>
@@ -31,6 +32,15 @@ bool PathBelow(const std::string& path, const std::string& folder, std::string& 
 // The path of the level relative below folder, as a walk's stopped level is named to the user.
 std::string PathBeneath(const std::string& folder, const std::string& relative);
 
-// The reason shown for a level that is a symbolic link.
+// The reason shown for a level below a copy's destination folder that is a symbolic link, where the
+// request names no compared folder.
 inline constexpr const char* kFolderIsLinkText =
     "This folder is a symbolic link; files are never copied through a link below the destination folder";
+
+// The reason shown for a folder below a copy's compared folder that is a symbolic link.
+inline constexpr const char* kCopyThroughLinkText =
+    Translatable("This folder is a symbolic link; files are never copied through a link below the "
+                 "compared folder");
+
+// The reason shown for a file that does not lie in the request's compared folder.
+inline constexpr const char* kOutsideComparedFolderText = Translatable("Not inside the compared folder");

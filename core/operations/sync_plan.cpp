@@ -95,8 +95,7 @@ bool BatchPlanner::Next(PlannedBatch& batch) {
         if (batch.request.items.empty()) {
             key = otherFolder.str();
             keyFolder = otherFolder;
-            if (m_nOperation == FO_DELETE)
-                batch.request.comparedFolder = ownFolder.Top();
+            batch.request.comparedFolder = (m_nOperation == FO_DELETE ? ownFolder : otherFolder).Top();
         } else if (otherFolder != keyFolder && otherFolder.str() != key) {
             // Rows of one folder pair share their texts; others are compared by their bytes.
             batch.keyChanged = true;

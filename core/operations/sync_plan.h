@@ -45,7 +45,8 @@ struct PlannedBatch {
 // The row count is read afresh at every step.
 class BatchPlanner {
 public:
-    // The copies of one direction: source to target when toTarget, else target to source.
+    // The copies of one direction: source to target when toTarget, else target to source. Each request
+    // carries the destination side's compared folder, below which the copy never follows a link.
     static BatchPlanner Copy(const FileRowStore& rows, bool toTarget, std::uint32_t flags);
     // The deletions of one side: the source copies when fromSource, else the target copies. Each request
     // carries that side's compared folder, below which the delete never follows a link.

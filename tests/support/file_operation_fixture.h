@@ -2,12 +2,14 @@
 
 #include "core/fileops/copy_request.h"
 #include "core/fileops/file_operation_service.h"
+#include "core/fileops/trash_info.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_tree.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,6 +60,34 @@ inline struct stat StatOf(const std::string& path) {
 // The per-test Trash that the test main's XDG_DATA_HOME points at.
 inline std::string TrashFolder() {
     return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+}
+
+// Takes the Trash's entries whose original path lies in root out of the Trash, so that the other tests
+// of the run see the Trash as before, and gives those paths, sorted.
+inline std::vector<std::string> TakeTrashedFrom(const std::string& root) {
+    std::vector<std::string> paths;
+    const std::string trash = TrashFolder();
+    for (const std::string& name : Names(trash + "/info")) {
+        const std::string text = ReadFile(trash + "/info/" + name);
+        const std::size_t line = text.find("\nPath=");
+        if (line == std::string::npos)
+            continue;
+        const std::size_t start = line + 6;
+        const std::string path = text.substr(start, text.find('\n', start) - start);
+        if (!path.starts_with(root + "/"))
+            continue;
+        paths.push_back(path);
+        std::filesystem::remove(trash + "/info/" + name);
+        std::filesystem::remove(trash + "/files/" + name.substr(0, name.size() - kTrashInfoSuffix.size()));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Renames the folder at path aside (to aside) and puts a link to target in its place.
+inline void SwapForLink(const std::string& path, const std::string& aside, const std::string& target) {
+    std::filesystem::rename(path, aside);
+    std::filesystem::create_directory_symlink(target, path);
 }
 
 // A file system mounted on a folder for the life of the object (needs root; Mounted() says whether it

@@ -1,5 +1,4 @@
 #include "core/fileops/delete_request.h"
-#include "core/fileops/trash_info.h"
 #include "tests/support/file_operation_fixture.h"
 
 #include <filesystem>
@@ -14,34 +13,6 @@ namespace {
 constexpr std::time_t kTime = 1'600'000'000;
 constexpr std::uint32_t kQuietUndo = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
 const char* const kNames[] = {"a.txt", "b.txt", "c.txt"};
-
-// Takes the Trash's entries whose original path lies in root out of the Trash, so that the other tests
-// of the run see the Trash as before, and gives those paths, sorted.
-std::vector<std::string> TakeTrashedFrom(const std::string& root) {
-    std::vector<std::string> paths;
-    const std::string trash = TrashFolder();
-    for (const std::string& name : Names(trash + "/info")) {
-        const std::string text = ReadFile(trash + "/info/" + name);
-        const std::size_t line = text.find("\nPath=");
-        if (line == std::string::npos)
-            continue;
-        const std::size_t start = line + 6;
-        const std::string path = text.substr(start, text.find('\n', start) - start);
-        if (!path.starts_with(root + "/"))
-            continue;
-        paths.push_back(path);
-        std::filesystem::remove(trash + "/info/" + name);
-        std::filesystem::remove(trash + "/files/" + name.substr(0, name.size() - kTrashInfoSuffix.size()));
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-// Renames the folder at path aside (to aside) and puts a link to target in its place.
-void SwapForLink(const std::string& path, const std::string& aside, const std::string& target) {
-    std::filesystem::rename(path, aside);
-    std::filesystem::create_directory_symlink(target, path);
-}
 
 // dst/<listed> holds the listed files, other/ the files of the same names where the link leads. Just
 // before the first file, the level swapped (dst/<swapped>, listed or one of its parents) is renamed aside

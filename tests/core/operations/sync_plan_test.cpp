@@ -129,8 +129,9 @@ TEST(SyncPlan, DeleteBatchesAreKeyedOnTheOtherSidesFolder) {
     EXPECT_EQ(batch.request.items[0].destination, "");
 }
 
-// A delete request names its side's compared folder, as typed, however deep its files lie below it.
-TEST(SyncPlan, ADeleteCarriesTheComparedFolderOfItsSide) {
+// A request names the compared folder of the side it changes (a delete's own side, a copy's destination
+// side), as typed, however deep its files lie below it.
+TEST(SyncPlan, ARequestCarriesTheComparedFolderOfTheSideItChanges) {
     FileRowStore rows;
     const FolderTexts top = rows.AddFolderTexts("/s/", "/t");
     const FolderTexts sub = rows.AddFolderTexts("a", "/a", top);
@@ -148,20 +149,23 @@ TEST(SyncPlan, ADeleteCarriesTheComparedFolderOfItsSide) {
         rows.SetTagMark(row, TAG_ON);
     }
     const struct {
+        bool copy;
         bool fromSource;
         std::vector<std::string> batches;
-    } cases[] = {{true, {"{/s/} /s/1 +", "{/s/} /s/a/b/2"}}, {false, {"{/t} /t/a/3"}}};
+    } cases[] = {
+        {false, true, {"{/s/} /s/1 +", "{/s/} /s/a/b/2"}},
+        {false, false, {"{/t} /t/a/3"}},
+        {true, true, {"{/t}[/t] /s/1>/t/1 +", "{/t}[/t/a/b] /s/a/b/2>/t/a/b/2"}},
+        {true, false, {"{/s/}[/s/a] /t/a/3>/s/a/3"}},
+    };
     for (const auto& c : cases) {
         std::vector<std::string> batches;
-        BatchPlanner planner = BatchPlanner::Delete(rows, c.fromSource, DeleteFlags(true));
+        BatchPlanner planner = c.copy ? BatchPlanner::Copy(rows, c.fromSource, CopyFlags(true, true))
+                                      : BatchPlanner::Delete(rows, c.fromSource, DeleteFlags(true));
         for (PlannedBatch batch; planner.Next(batch);)
             batches.push_back("{" + batch.request.comparedFolder + "}" + Describe(batch));
-        EXPECT_EQ(batches, c.batches) << c.fromSource;
+        EXPECT_EQ(batches, c.batches) << c.copy << c.fromSource;
     }
-    PlannedBatch copy;
-    BatchPlanner copies = BatchPlanner::Copy(rows, true, CopyFlags(true, true));
-    ASSERT_TRUE(copies.Next(copy));
-    EXPECT_EQ(copy.request.comparedFolder, "");
 }
 
 TEST(SyncPlan, FlagWords) {
