@@ -14,10 +14,6 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-} // namespace
-
-namespace {
-
 // Opens name in the folder open as folderFd (AT_FDCWD: name is a path); errors name path.
 bool OpenSourceAt(int folderFd, const char* name, const std::string& path, OpenedSource& source,
                   CopyFailure& failure) {
