@@ -11,9 +11,11 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 } // namespace
 
-CopyDispatcher::CopyDispatcher(FileOperationContext& context, std::size_t threads, std::size_t filesAhead,
+CopyDispatcher::CopyDispatcher(FileOperationContext& context, const CopySourceFolder& sources,
+                               std::size_t threads, std::size_t filesAhead,
                                std::function<void(CopyJob&)> collected)
-    : m_context(context), m_collected(std::move(collected)), m_filesAhead(filesAhead), m_workers(threads) {}
+    : m_context(context), m_sources(sources), m_collected(std::move(collected)), m_filesAhead(filesAhead),
+      m_workers(threads) {}
 
 void CopyDispatcher::MakeRoom() {
     while (m_jobs.size() >= m_filesAhead && !m_context.Stopped())
@@ -38,7 +40,7 @@ void CopyDispatcher::HandOver(const FileOperationItem& item, DestinationFolder& 
 void CopyDispatcher::Work(CopyJob& job) noexcept {
     try {
         if (!m_bStopJobs) {
-            if (!OpenCopySource(job.item->source, job.source, job.failure)) {
+            if (!m_sources.Open(job.item->source, job.source, job.failure)) {
                 job.step = CopyStep::Failed;
             } else {
                 job.step = CopyToTemporary(

@@ -38,8 +38,9 @@ struct CopyJob {
 // it waits. Each collected job goes to collected, unless the request has stopped.
 class CopyDispatcher {
 public:
-    CopyDispatcher(FileOperationContext& context, std::size_t threads, std::size_t filesAhead,
-                   std::function<void(CopyJob&)> collected);
+    // The workers open the sources from sources, which must outlive the dispatcher.
+    CopyDispatcher(FileOperationContext& context, const CopySourceFolder& sources, std::size_t threads,
+                   std::size_t filesAhead, std::function<void(CopyJob&)> collected);
     // Workers still copying stop at their next chunk; the pool is joined before anything they use goes.
     ~CopyDispatcher() { m_bStopJobs = true; }
     CopyDispatcher(const CopyDispatcher&) = delete;
@@ -61,6 +62,7 @@ private:
     void CollectOne();
 
     FileOperationContext& m_context;
+    const CopySourceFolder& m_sources;
     const std::function<void(CopyJob&)> m_collected;
     // The files workers may copy ahead of the one the calling thread waits for: a group's worth, since each
     // finished one holds its temporary open until it joins a group.

@@ -78,10 +78,11 @@ private:
     FileOperationContext& m_context;
     bool m_bReplaceToAll = false;
     // In this order, so that the workers are joined before the copies go, and the copies before their
-    // folders.
+    // folders and the sources' folder.
+    const CopySourceFolder m_sources{m_context.Request().sourceComparedFolder};
     DestinationFolderCache m_folders{m_context, [this] { m_commits.Commit(); }};
     CommitQueue m_commits{m_context, m_folders, g_replaceStepHook.load()};
-    CopyDispatcher m_dispatcher{m_context, WorkerCount(), m_commits.GroupFileLimit(),
+    CopyDispatcher m_dispatcher{m_context, m_sources, WorkerCount(), m_commits.GroupFileLimit(),
                                 [this](CopyJob& job) { Collected(job); }};
 };
 
@@ -195,7 +196,7 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
     if (!SplitDestination(item, folderPath, name, failure))
         return Outcome::Failed;
     OpenedSource source;
-    if (!OpenCopySource(item.source, source, failure))
+    if (!m_sources.Open(item.source, source, failure))
         return Outcome::Failed;
     const struct stat& sourceInfo = source.info;
     size = static_cast<std::uint64_t>(sourceInfo.st_size);

@@ -35,6 +35,10 @@ struct FileOperationRequest {
     // path; each item's folder is then opened from it level by level without following links. Empty: a
     // delete opens each item's folder by its own path, a copy its destination folder by its path.
     std::string comparedFolder = {};
+    // A copy's sources: the compared folder every source lies in or below, opened once by its path; each
+    // source's folder is opened from it level by level without following links. Empty: each source is
+    // opened by its path.
+    std::string sourceComparedFolder = {};
 };
 
 struct FileOperationResult {

@@ -2,6 +2,7 @@
 
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_operation_context.h"
+#include "core/fileops/folder_beneath.h"
 #include "core/system/translation.h"
 
 #include <cerrno>
@@ -13,11 +14,11 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-} // namespace
-
-bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& failure) {
+// Opens name in the folder open as folderFd (AT_FDCWD: name is a path); errors name path.
+bool OpenSourceAt(int folderFd, const char* name, const std::string& path, OpenedSource& source,
+                  CopyFailure& failure) {
     // O_NONBLOCK keeps a FIFO among the sources from hanging the copy.
-    source.fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    source.fd.Reset(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!source.fd.IsOpen() || ::fstat(source.fd.Get(), &source.info) != 0) {
         failure = {path, LastSystemError()};
         return false;
@@ -31,6 +32,48 @@ bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& 
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& failure) {
+    return OpenSourceAt(AT_FDCWD, path.c_str(), path, source, failure);
+}
+
+CopySourceFolder::CopySourceFolder(const std::string& comparedFolder)
+    : m_folder(comparedFolder.empty() ? comparedFolder : WithoutEndSlashes(comparedFolder)) {
+    if (m_folder.empty())
+        return;
+    m_fd.Reset(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_fd.IsOpen())
+        m_error = errno;
+}
+
+bool CopySourceFolder::Open(const std::string& path, OpenedSource& source, CopyFailure& failure) const {
+    if (m_folder.empty())
+        return OpenCopySource(path, source, failure);
+    const std::size_t slash = path.find_last_of('/');
+    std::string relative;
+    if (slash == std::string::npos ||
+        !PathBelow(slash == 0 ? std::string("/") : path.substr(0, slash), m_folder, relative)) {
+        failure = {path, {0, Translate(kOutsideComparedFolderText)}};
+        return false;
+    }
+    if (!m_fd.IsOpen()) {
+        failure = {m_folder, ErrorFromNumber(m_error)};
+        return false;
+    }
+    BeneathResult opened = OpenFolderBeneath(m_fd.Get(), relative, false);
+    if (opened.error == ELOOP) {
+        failure = {PathBeneath(m_folder, opened.stopped), {0, Translate(kCopyThroughLinkText)}};
+        return false;
+    }
+    if (opened.error) {
+        failure = {path, ErrorFromNumber(opened.error)};
+        return false;
+    }
+    const std::string name = path.substr(slash + 1);
+    return OpenSourceAt(opened.folder.Get(), name.empty() ? "." : name.c_str(), path, source, failure);
 }
 
 CopyStep CopyToTemporary(OpenedSource& source, const std::string& sourcePath, const std::string& destination,

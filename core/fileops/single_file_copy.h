@@ -30,6 +30,25 @@ struct OpenedSource {
 // opened or is not a regular file.
 bool OpenCopySource(const std::string& path, OpenedSource& source, CopyFailure& failure);
 
+// Where a copy's sources are opened from. The compared folder is opened once, by its path (as the
+// comparison opened it), and each source's folder from it level by level without following links, so a
+// folder renamed and replaced by a link never leads the copy to read elsewhere. Open only reads the handle,
+// so workers may call it at the same time.
+class CopySourceFolder {
+public:
+    // comparedFolder empty: each source is opened by its path.
+    explicit CopySourceFolder(const std::string& comparedFolder);
+
+    // As OpenCopySource; a source that lies outside the compared folder, or below a level of it that is a
+    // link, fails, the latter with failure naming that level.
+    bool Open(const std::string& path, OpenedSource& source, CopyFailure& failure) const;
+
+private:
+    const std::string m_folder;
+    UniqueFd m_fd;
+    int m_error = 0; // why the compared folder could not be opened
+};
+
 struct FinishedCopy {
     HiddenTemporary temporary;
     CopiedAttributes attributes; // what the copy was given besides its data (see CopyFileAttributes)

@@ -96,6 +96,8 @@ bool BatchPlanner::Next(PlannedBatch& batch) {
             key = otherFolder.str();
             keyFolder = otherFolder;
             batch.request.comparedFolder = (m_nOperation == FO_DELETE ? ownFolder : otherFolder).Top();
+            if (m_nOperation == FO_COPY)
+                batch.request.sourceComparedFolder = ownFolder.Top();
         } else if (otherFolder != keyFolder && otherFolder.str() != key) {
             // Rows of one folder pair share their texts; others are compared by their bytes.
             batch.keyChanged = true;

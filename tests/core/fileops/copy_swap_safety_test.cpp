@@ -4,6 +4,7 @@
 #include "tests/support/file_operation_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -24,6 +25,23 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
         files[entry.path().lexically_relative(folder).string()] =
             entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
     return files;
+}
+
+// Runs request, skipping the two files' errors, with swap made before it starts (workers -1) or at the
+// first file's progress (workers 0); the questions it asked. The request must report failure.
+std::vector<std::string> RunSwapped(const FileOperationRequest& request, int workers,
+                                    const std::function<void()>& swap) {
+    ScriptedPrompts prompts;
+    prompts.errorAnswers = {ErrorAnswer::Skip, ErrorAnswer::Skip};
+    if (workers)
+        swap();
+    else
+        prompts.onProgress = [&](const FileOperationProgress&) {
+            swap();
+            return true;
+        };
+    EXPECT_TRUE(RunFileOperation(request, prompts).aborted);
+    return prompts.questions;
 }
 
 // s/<listed> holds x.txt and new.txt, both newer than anything in the target; t/<listed> holds an older
@@ -78,25 +96,57 @@ TEST(CopySwapSafety, AFolderSwappedForALinkBeforeItIsOpenedIsNeverCopiedThrough)
                 SwapForLink(tree.path("t/" + swapped), tree.path("t/" + swapped + "-aside"),
                             tree.path("elsewhere"));
         };
-        ScriptedPrompts prompts;
-        prompts.errorAnswers = {ErrorAnswer::Skip, ErrorAnswer::Skip};
-        if (test.workers)
-            swap();
-        else
-            prompts.onProgress = [&](const FileOperationProgress&) {
-                swap();
-                return true;
-            };
-        EXPECT_TRUE(RunFileOperation(batch.request, prompts).aborted);
+        const auto questions = RunSwapped(batch.request, test.workers, swap);
 
         const std::string error = "error " + tree.path("t/" + swapped) + ": " + kCopyThroughLinkText;
-        EXPECT_EQ(prompts.questions, (std::vector<std::string>{error, error}));
+        EXPECT_EQ(questions, (std::vector<std::string>{error, error}));
         EXPECT_EQ(Contents(tree.path("elsewhere")), elsewhere);
         const std::string aside = tree.path("t/" + swapped + "-aside");
         if (test.targetHasFolder)
             EXPECT_EQ(Contents(aside + below), (std::map<std::string, std::string>{{"x.txt", "old x"}}));
         else
             EXPECT_EQ(Names(aside), std::vector<std::string>{});
+        EXPECT_EQ(TakeTrashedFrom(tree.root()), std::vector<std::string>{});
+    }
+}
+
+// The source side changed under the request: s/sub, whose x.txt replaces an older one in t/sub and whose
+// new.txt is new there, is renamed aside and replaced by a link to elsewhere/, which holds newer files of
+// the same names. Neither is read: both fail with the link named, and the target stays as it was.
+TEST(CopySwapSafety, ASourceFolderSwappedForALinkIsNeverReadThrough) {
+    for (const int workers : {0, -1}) {
+        SCOPED_TRACE(workers ? "with workers" : "serially");
+        TestTree tree;
+        WorkerCountScope scope(workers);
+        tree.file("s/sub/x.txt", kNew, 0, "new x");
+        tree.file("s/sub/new.txt", kNew, 0, "new file");
+        tree.file("t/sub/x.txt", kOld, 0, "old x");
+        tree.file("elsewhere/x.txt", kNew + 10, 0, "elsewhere x");
+        tree.file("elsewhere/new.txt", kNew + 10, 0, "elsewhere new");
+        const auto target = Contents(tree.path("t"));
+
+        FileRowStore rows;
+        FolderTexts folders = rows.AddFolderTexts(tree.path("s"), tree.path("t"));
+        folders = rows.AddFolderTexts("/sub", "/sub", folders);
+        for (const char* name : {"x.txt", "new.txt"}) {
+            const int row = rows.InsertRow();
+            rows.SetItemData(row, rows.NewFileItem(folders, name, std::string(name) == "x.txt" ? name : "",
+                                                   DIR_TO_TARGET));
+            rows.SetTagMark(row, TAG_ON);
+        }
+        PlannedBatch batch;
+        BatchPlanner planner = BatchPlanner::Copy(rows, true, kQuietUndo);
+        ASSERT_TRUE(planner.Next(batch));
+
+        const auto swap = [&] {
+            if (!std::filesystem::is_symlink(tree.path("s/sub")))
+                SwapForLink(tree.path("s/sub"), tree.path("s/sub-aside"), tree.path("elsewhere"));
+        };
+        const auto questions = RunSwapped(batch.request, workers, swap);
+
+        const std::string error = "error " + tree.path("s/sub") + ": " + kCopyThroughLinkText;
+        EXPECT_EQ(questions, (std::vector<std::string>{error, error}));
+        EXPECT_EQ(Contents(tree.path("t")), target);
         EXPECT_EQ(TakeTrashedFrom(tree.root()), std::vector<std::string>{});
     }
 }
