@@ -2,18 +2,16 @@
 
 #include "core/operations/batch_run.h"
 #include "core/operations/command_directions.h"
-#include "core/settings/settings_database.h"
 
 void RunDeleteTagged(ViewRunState& state, FileRowStore& rows, FileOperationRunner& runner,
                      DeleteCommandHost& host) {
     if (state.m_running)
         return;
     const TaggedCounts counts = CountTaggedRows(rows);
-    const std::optional<DeletionChoices> chosen = host.Confirm(counts, ReadDeletionChoices());
+    const std::optional<DeletionChoices> chosen =
+        ConfirmAndStoreChoices(host, counts, ReadDeletionChoices, WriteDeletionChoices);
     if (!chosen)
         return;
-    if (const auto lost = LostSettingsOf([&] { WriteDeletionChoices(*chosen); }); !lost.empty())
-        host.ReportLostSettings(lost);
 
     const bool confirmDeletions = chosen->m_bConfirmDeletions != 0;
     const bool fromSource = counts.toTarget != 0 && chosen->m_bFromSource;

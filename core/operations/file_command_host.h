@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/operations/sync_plan.h"
+#include "core/settings/settings_database.h"
 
 #include <optional>
 #include <string>
@@ -21,3 +22,16 @@ public:
     // Tells the user that the choices could not be stored (the keys as a SettingsSaveReport names them).
     virtual void ReportLostSettings(const std::vector<std::string>& lostKeys) = 0;
 };
+
+// The command's confirmation: the dialog with the stored choices, then on OK the user's choices stored (a
+// store that another program kept them from is told). Nothing after Cancel.
+template <class Choices>
+std::optional<Choices> ConfirmAndStoreChoices(FileCommandHost<Choices>& host, const TaggedCounts& counts,
+                                              Choices (*read)(), void (*write)(const Choices&)) {
+    std::optional<Choices> chosen = host.Confirm(counts, read());
+    if (!chosen)
+        return chosen;
+    if (const auto lost = LostSettingsOf([&] { write(*chosen); }); !lost.empty())
+        host.ReportLostSettings(lost);
+    return chosen;
+}

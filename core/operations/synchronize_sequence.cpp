@@ -2,18 +2,16 @@
 
 #include "core/operations/batch_run.h"
 #include "core/operations/command_directions.h"
-#include "core/settings/settings_database.h"
 
 void RunSynchronize(ViewRunState& state, FileRowStore& rows, FileOperationRunner& runner,
                     SynchronizeCommandHost& host) {
     if (state.m_running)
         return;
     const TaggedCounts counts = CountTaggedRows(rows);
-    const std::optional<SynchronizeChoices> chosen = host.Confirm(counts, ReadSynchronizeChoices());
+    const std::optional<SynchronizeChoices> chosen =
+        ConfirmAndStoreChoices(host, counts, ReadSynchronizeChoices, WriteSynchronizeChoices);
     if (!chosen)
         return;
-    if (const auto lost = LostSettingsOf([&] { WriteSynchronizeChoices(*chosen); }); !lost.empty())
-        host.ReportLostSettings(lost);
 
     const bool confirmOverwrites = chosen->m_bConfirmOverwrites != 0;
     const bool confirmNewFolders = chosen->m_bConfirmNewFolders != 0;
