@@ -107,10 +107,6 @@ TEST(ScanTool, ListsEveryRowOrFailsAtAnyOpenFileLimit) {
         tree.file(std::string("src/") + folder + "source.txt", 1700000000);
         tree.file(std::string("dst/") + folder + "target.txt", 1700000000);
     }
-    // UndefinedBehaviorSanitizer checks the object of a virtual call by writing it to a pipe of its own:
-    // with every handle taken, as the walk may take them, it reports a fault that is not there.
-    const bool limitedRuns =
-        std::string_view(QUENDRIL_SANITIZERS).find("undefined") == std::string_view::npos;
     TemporaryFolder scratch("quendril-limit");
     const std::string errorFile = scratch.Path() + "/errors";
     const struct {
@@ -133,7 +129,7 @@ TEST(ScanTool, ListsEveryRowOrFailsAtAnyOpenFileLimit) {
         ASSERT_EQ(full.status, 0) << full.errors;
         ASSERT_EQ(std::count(full.output.begin(), full.output.end(), '\n'), c.rows + 1) << full.output;
         // At 3 the program cannot even be loaded.
-        for (rlim_t limit = 3; limitedRuns && limit <= 16; ++limit) {
+        for (rlim_t limit = 3; limit <= 16; ++limit) {
             const LimitedRun run = RunToolWithOpenFileLimit(limit, arguments, errorFile);
             const auto lines = std::count(run.output.begin(), run.output.end(), '\n');
             if (run.status == 0)
@@ -144,9 +140,6 @@ TEST(ScanTool, ListsEveryRowOrFailsAtAnyOpenFileLimit) {
                     << "limit " << limit << ", " << name << ": exit " << run.status << " with no message";
         }
     }
-    if (!limitedRuns)
-        GTEST_SKIP() << "no runs under low limits: UndefinedBehaviorSanitizer's check of virtual calls needs "
-                        "file handles of its own";
 }
 
 TEST(ScanTool, EscapesEveryNameOntoOneLine) {
