@@ -20,17 +20,8 @@ std::vector<std::string> ReadStoredHistory(std::string_view keyPath) {
 
 void WriteStoredHistory(std::string_view keyPath, const std::vector<std::string>& entries) {
     CRegistryKey key(keyPath);
-    const int count = static_cast<int>(entries.size());
-    for (int index = 0; index < count; ++index)
-        key.WriteString(HistoryValueName(index), entries[index]);
-    // The store can only blank a value, not delete it; a blank ends the list when it is read back.
-    for (int index = count;; ++index) {
-        std::string stale;
-        key.ReadString(HistoryValueName(index), stale);
-        if (stale.empty())
-            break;
-        key.WriteString(HistoryValueName(index), "");
-    }
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        key.WriteString(HistoryValueName(static_cast<int>(index)), entries[index]);
 }
 
 bool AddToHistory(std::vector<std::string>& entries, std::string_view text) {

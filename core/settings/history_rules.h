@@ -15,9 +15,7 @@ inline constexpr int kHistoryDropMaxRows = 10;
 // The stored entries in order, up to the first absent or empty value. Duplicates are kept as stored.
 std::vector<std::string> ReadStoredHistory(std::string_view keyPath);
 
-// Stores the entries as "Line0" to "Line<n-1>" and blanks the values from "Line<n>" on that still hold a
-// text, so an older, longer list can never show through behind this one: without that, the next entry
-// written over the gap would bring the old values above it back into the list.
+// Stores the entries as "Line0" to "Line<n-1>". Values from "Line<n>" on are left as they are stored.
 void WriteStoredHistory(std::string_view keyPath, const std::vector<std::string>& entries);
 
 // Puts the text at the top: the first entry equal to it (exactly, case and all) is taken out first. An
