@@ -176,7 +176,7 @@ bool CommitQueue::PutInPlace(PendingCopy& pending, bool& permanentAgreed, System
         case NameTaken::DestinationChanged:
             return ReportChangedDestination(pending);
         case NameTaken::TemporaryReplaced:
-            failure = {0, Translate(kTemporaryReplacedText)};
+            failure = OwnError(kTemporaryReplacedText);
             return true;
         case NameTaken::Failed:
             failure = ErrorFromNumber(taken.error);

@@ -33,7 +33,7 @@ public:
         const std::string& top = m_comparedFolder.empty() ? path : m_comparedFolder;
         std::string relative;
         if (!PathBelow(path, top, relative)) {
-            error = {0, Translate(kOutsideComparedFolderText)};
+            error = OwnError(kOutsideComparedFolderText);
             return false;
         }
         if (!m_top.IsOpen() || top != m_topPath) {
@@ -47,7 +47,7 @@ public:
         }
         BeneathResult opened = OpenFolderBeneath(m_top.Get(), relative, false);
         if (opened.error == ELOOP) {
-            error = {0, Translate(kDeleteThroughLinkText)};
+            error = OwnError(kDeleteThroughLinkText);
             at = PathBeneath(top, opened.stopped);
             return false;
         }

@@ -60,7 +60,7 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
         return nullptr;
     }
     if (!PathBelow(path, m_topFolder, ignored)) {
-        failure = {path, {0, Translate(kOutsideComparedFolderText)}};
+        failure = {path, OwnError(kOutsideComparedFolderText)};
         return nullptr;
     }
     if (!OpenRoot(failure)) {
@@ -90,8 +90,7 @@ DestinationFolder* DestinationFolderCache::Open(const std::string& path, CopyFai
         const std::string at = opened.error ? PathBeneath(m_rootPath, opened.stopped) : path;
         SystemError error = ErrorFromNumber(opened.error ? opened.error : errno);
         if (opened.error == ELOOP)
-            error =
-                m_compared ? SystemError{0, Translate(kCopyThroughLinkText)} : OwnError(kFolderIsLinkText);
+            error = m_compared ? OwnError(kCopyThroughLinkText) : OwnError(kFolderIsLinkText);
         failure = {at, std::move(error)};
         return nullptr;
     }

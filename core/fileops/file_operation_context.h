@@ -59,14 +59,14 @@ private:
 // current folder, which a request never means.
 bool IsFullPath(std::string_view path);
 
-// Reasons of our own, where the system has no errno for the case.
-inline constexpr const char* kNoDestinationFolderText = "No destination folder";
-inline constexpr const char* kNotFullPathText = "Not a full path";
-inline constexpr const char* kOutsideDestinationText = "Not inside the destination folder";
-inline constexpr const char* kNotRegularFileText = "Not a regular file";
-inline constexpr const char* kSourceChangedText = "The file changed while it was being copied";
+// Reasons of our own, where the system has no errno for the case; OwnError shows them translated.
+inline constexpr const char* kNoDestinationFolderText = Translatable("No destination folder");
+inline constexpr const char* kNotFullPathText = Translatable("Not a full path");
+inline constexpr const char* kOutsideDestinationText = Translatable("Not inside the destination folder");
+inline constexpr const char* kNotRegularFileText = Translatable("Not a regular file");
+inline constexpr const char* kSourceChangedText = Translatable("The file changed while it was being copied");
 inline constexpr const char* kTemporaryReplacedText =
     Translatable("The hidden file the copy was written to was replaced by another file or a link; the copy "
                  "was not put in place");
-inline constexpr const char* kCopyMismatchText =
-    "The copy's size, permissions, extended attributes or last-write time differ from the original";
+inline constexpr const char* kCopyMismatchText = Translatable(
+    "The copy's size, permissions, extended attributes or last-write time differ from the original");

@@ -35,7 +35,8 @@ std::string PathBeneath(const std::string& folder, const std::string& relative);
 // The reason shown for a level below a copy's destination folder that is a symbolic link, where the
 // request names no compared folder.
 inline constexpr const char* kFolderIsLinkText =
-    "This folder is a symbolic link; files are never copied through a link below the destination folder";
+    Translatable("This folder is a symbolic link; files are never copied through a link below the "
+                 "destination folder");
 
 // The reason shown for a folder below a copy's compared folder that is a symbolic link.
 inline constexpr const char* kCopyThroughLinkText =

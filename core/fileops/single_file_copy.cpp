@@ -56,7 +56,7 @@ bool CopySourceFolder::Open(const std::string& path, OpenedSource& source, CopyF
     std::string relative;
     if (slash == std::string::npos ||
         !PathBelow(slash == 0 ? std::string("/") : path.substr(0, slash), m_folder, relative)) {
-        failure = {path, {0, Translate(kOutsideComparedFolderText)}};
+        failure = {path, OwnError(kOutsideComparedFolderText)};
         return false;
     }
     if (!m_fd.IsOpen()) {
@@ -65,7 +65,7 @@ bool CopySourceFolder::Open(const std::string& path, OpenedSource& source, CopyF
     }
     BeneathResult opened = OpenFolderBeneath(m_fd.Get(), relative, false);
     if (opened.error == ELOOP) {
-        failure = {PathBeneath(m_folder, opened.stopped), {0, Translate(kCopyThroughLinkText)}};
+        failure = {PathBeneath(m_folder, opened.stopped), OwnError(kCopyThroughLinkText)};
         return false;
     }
     if (opened.error) {

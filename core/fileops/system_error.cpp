@@ -1,5 +1,7 @@
 #include "core/fileops/system_error.h"
 
+#include "core/system/translation.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,7 +14,7 @@ SystemError LastSystemError() {
 }
 
 SystemError OwnError(const char* text) {
-    return {0, text};
+    return {0, Translate(text)};
 }
 
 bool IsRecurringError(int number) {

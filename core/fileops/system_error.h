@@ -15,7 +15,8 @@ SystemError ErrorFromNumber(int number);
 // The error the failed system call just before left in errno.
 SystemError LastSystemError();
 
-// A reason of our own, where the system has no errno for the case.
+// A reason of our own, where the system has no errno for the case: text as marked for the catalogue,
+// shown in the user's language.
 SystemError OwnError(const char* text);
 
 // An error that will meet every later file written to the same file system too: it is full, over quota

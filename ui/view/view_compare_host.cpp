@@ -47,7 +47,7 @@ void ViewCompareHost::ReportInsertFailed() {
 }
 
 void ViewCompareHost::ReportOutOfMemory() {
-    ShowProgramMessage("List control is out of memory", m_view.GetFrame());
+    ShowProgramMessage(_("List control is out of memory"), m_view.GetFrame());
 }
 
 void ViewCompareHost::ReportOutOfFileHandles() {

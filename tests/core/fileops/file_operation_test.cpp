@@ -1,11 +1,13 @@
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_operation.h"
 #include "core/fileops/hidden_temporary.h"
+#include "core/system/translation.h"
 #include "tests/support/file_operation_fixture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -307,6 +309,36 @@ TEST(FileCopy, PerFileErrorsNameTheFileAndTheSystemsReason) {
         EXPECT_TRUE(Names(tree.path("t")).empty());
     }
     EXPECT_FALSE(std::filesystem::exists("ok"));
+}
+
+// The reasons of the program's own reach the user in the user's language, as the system's do.
+TEST(FileCopy, TheProgramsOwnReasonsGoThroughTheTranslationHooks) {
+    TestTree tree;
+    tree.file("s/ok", kOld, 0, "ok");
+    tree.folder("t");
+    ASSERT_EQ(::mkfifo(tree.path("s/pipe").c_str(), 0600), 0);
+    SetTranslationHooks({[](const char* text) { return "<" + std::string(text) + ">"; },
+                         [](const char*, const char* plural, unsigned long) { return std::string(plural); }});
+    const struct {
+        FileOperationRequest request;
+        std::string question;
+    } cases[] = {
+        {CopyRequest({{tree.path("s/ok"), "ok"}}, kQuiet), "error ok: <No destination folder>"},
+        {CopyRequest({{"s/ok", tree.path("t/ok")}}, kQuiet), "error s/ok: <Not a full path>"},
+        {CopyRequest({{tree.path("s/pipe"), tree.path("t/pipe")}}, kQuiet),
+         "error " + tree.path("s/pipe") + ": <Not a regular file>"},
+        {DeleteRequest({"s/ok"}, kQuiet), "error s/ok: <Not a full path>"},
+    };
+    std::vector<std::vector<std::string>> questions;
+    for (const auto& c : cases) {
+        ScriptedPrompts prompts;
+        prompts.errorAnswers = {ErrorAnswer::Skip};
+        RunFileOperation(c.request, prompts);
+        questions.push_back(prompts.questions);
+    }
+    SetTranslationHooks({});
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(questions[i], std::vector<std::string>{cases[i].question}) << i;
 }
 
 TEST(FileCopy, RetryCopiesTheFileOnceItIsThere) {

@@ -1,6 +1,9 @@
+#include "core/fileops/file_operation_context.h"
 #include "core/operations/status_texts.h"
+#include "tests/ui/support/file_command_fixture.h"
 #include "tests/ui/support/gui_test_support.h"
 #include "ui/shell/main_frame.h"
+#include "ui/view/view_compare_host.h"
 
 #include <gtest/gtest.h>
 #include <libintl.h>
@@ -76,4 +79,16 @@ TEST(InGerman, TheProgramsTheLibrarysAndTheToolkitsTextsFollowTheLanguage) {
     EXPECT_EQ(FilterPaneText(0), "Alle Dateien");
     EXPECT_EQ(wxGetStockLabel(wxID_CANCEL), "Ab&brechen");
     EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "_Abbrechen");
+}
+
+// A program message and the engine's own reasons for a failed file are German too.
+TEST(InGerman, ProgramMessagesAndTheEnginesOwnReasonsFollowTheLanguage) {
+    ASSERT_STREQ(std::getenv("LANGUAGE"), "de");
+    std::vector<std::string> messages;
+    ViewCompareHost host(MainView());
+    wxTEST_DIALOG(host.ReportOutOfMemory(), MessageSeen(messages));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Quendril|Die Liste hat keinen Speicher mehr|ok-exclamation"});
+    EXPECT_EQ(OwnError(kSourceChangedText).text, "Die Datei hat sich geändert, während sie kopiert wurde");
+    EXPECT_EQ(OwnError(kNotFullPathText).text, "Kein vollständiger Pfad");
 }
