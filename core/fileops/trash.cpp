@@ -1,6 +1,7 @@
 #include "core/fileops/trash.h"
 
 #include "core/fileops/file_copy.h"
+#include "core/fileops/folder_beneath.h"
 #include "core/fileops/trash_info.h"
 #include "core/fileops/trash_leftovers.h"
 #include "core/system/folder_paths.h"
@@ -144,19 +145,65 @@ std::unique_ptr<TrashFolders> OpenTrashFolders(int trashFd, std::string top) {
     return folders;
 }
 
-// The home Trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash. A missing home folder is never
-// made; missing folders below it (or below the data folder's parent) are.
-std::string HomeTrashPath(std::string& anchor) {
+// Where the home Trash is, $XDG_DATA_HOME/Trash or ~/.local/share/Trash: an existing folder that it is
+// made below (the home folder, where the data folder lies inside it; else the data folder's parent) and
+// the levels below that folder. False when there is no home Trash to be had.
+bool HomeTrashPath(std::string& anchor, std::string& levels) {
     const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') {
-        anchor = ParentFolder(data);
-        return std::string(data) + "/Trash";
-    }
     const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/')
-        return {};
-    anchor = home;
-    return anchor + "/.local/share/Trash";
+    const std::string homeFolder = home && home[0] == '/' ? WithoutEndSlashes(home) : std::string();
+    if (data && data[0] == '/') {
+        const std::string dataFolder = WithoutEndSlashes(data);
+        if (!homeFolder.empty() && PathBelow(dataFolder, homeFolder, levels)) {
+            anchor = homeFolder;
+        } else {
+            anchor = ParentFolder(dataFolder);
+            levels = dataFolder.substr(dataFolder.rfind('/') + 1);
+        }
+        levels += levels.empty() ? "Trash" : "/Trash";
+        return true;
+    }
+    if (homeFolder.empty())
+        return false;
+    anchor = homeFolder;
+    levels = ".local/share/Trash";
+    return true;
+}
+
+// Opens the levels below the open folder, making each missing one private to the user (mode 0700)
+// through its parent's handle and opening it without following a link, so that nothing is made through a
+// link put in its way. A level that is a link already (a folder the user keeps elsewhere) is followed only
+// to a folder of the user's own.
+UniqueFd OpenOrMakeLevels(int baseFd, const std::string& levels) {
+    UniqueFd folder(::fcntl(baseFd, F_DUPFD_CLOEXEC, 0));
+    std::size_t start = 0;
+    while (folder.IsOpen() && start < levels.size()) {
+        std::size_t end = levels.find('/', start);
+        if (end == std::string::npos)
+            end = levels.size();
+        const std::string name = levels.substr(start, end - start);
+        start = end + 1;
+        if (name.empty())
+            continue;
+        if (name == "." || name == "..")
+            return {};
+        UniqueFd level(::openat(folder.Get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+        const int error = level.IsOpen() ? 0 : errno;
+        struct stat info;
+        if (error == ENOENT) {
+            if (::mkdirat(folder.Get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+                return {};
+            level.Reset(::openat(folder.Get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+        } else if ((error == ELOOP || error == ENOTDIR) &&
+                   ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISLNK(info.st_mode)) {
+            level.Reset(::openat(folder.Get(), name.c_str(), kFolderFlags));
+            if (level.IsOpen() && (::fstat(level.Get(), &info) != 0 || info.st_uid != ::getuid()))
+                level.Reset();
+        }
+        folder = std::move(level);
+    }
+    return folder;
 }
 
 // The place of path or of its nearest folder that exists.
@@ -293,15 +340,15 @@ Trash::~Trash() = default;
 TrashFolders* Trash::FoldersFor(int folderFd) {
     if (!m_bHomeLooked) {
         m_bHomeLooked = true;
-        std::string anchor;
-        const std::string path = HomeTrashPath(anchor);
-        if (!path.empty() && IsFolder(anchor) && path.starts_with(anchor) &&
-            MakeFolders(path, anchor.size())) {
-            UniqueFd trashFd(::open(path.c_str(), kFolderFlags));
-            if (trashFd.IsOpen())
+        std::string anchor, levels;
+        const bool known = HomeTrashPath(anchor, levels);
+        // A missing home folder, or data folder's parent, is never made.
+        UniqueFd anchorFd(known ? ::open(anchor.c_str(), kFolderFlags) : -1);
+        if (anchorFd.IsOpen())
+            if (UniqueFd trashFd = OpenOrMakeLevels(anchorFd.Get(), levels); trashFd.IsOpen())
                 m_home = OpenTrashFolders(trashFd.Get(), {});
-        }
-        m_homePlace = m_home ? PlaceOf(m_home->files.Get()) : PlaceOfNearest(path.empty() ? "/" : path);
+        m_homePlace = m_home ? PlaceOf(m_home->files.Get())
+                             : PlaceOfNearest(known ? PathBeneath(anchor, levels) : std::string("/"));
     }
     const Place place = PlaceOf(folderFd);
     if (place == m_homePlace)

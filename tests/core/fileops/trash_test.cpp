@@ -112,6 +112,77 @@ TEST(Trash, FilesInABtrfsSubvolumeGoToTheSubvolumesOwnTrash) {
     EXPECT_EQ(ReadFile(top + "/data/Trash/files/c.txt"), "on the top");
 }
 
+// A fresh home without ~/.local: the home Trash's missing folders are made, private to the user, below the
+// home folder and never through a link that leads elsewhere; without a home folder nothing is made and
+// deleting for good is asked.
+TEST(Trash, TheHomeTrashsMissingFoldersAreMadeBelowTheHomeFolderOnly) {
+    enum class Layout { Fresh, OwnLink, ForeignLink, DanglingLink, NoHome };
+    const std::vector<std::string> fresh = {"home/.local", "home/.local/share", "home/.local/share/Trash"};
+    const std::vector<std::string> ownLink = {"mine/share", "mine/share/Trash"};
+    const struct {
+        const char* what;
+        Layout layout;
+        bool dataSet;
+        std::vector<std::string> made; // the folders made, the Trash last; none: no Trash
+    } cases[] = {
+        {"data folder in a home without .local", Layout::Fresh, true, fresh},
+        {"no data folder set, a home without .local", Layout::Fresh, false, fresh},
+        {".local a link to a folder of the user's", Layout::OwnLink, true, ownLink},
+        {".local a link to another user's folder", Layout::ForeignLink, true, {}},
+        {".local a link to nothing", Layout::DanglingLink, true, {}},
+        {"no home folder", Layout::NoHome, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTree tree;
+        tree.file("t/gone.txt", kOld, 0, "deleted");
+        if (c.layout != Layout::NoHome)
+            tree.folder("home");
+        if (c.layout == Layout::OwnLink) {
+            tree.folder("mine");
+            tree.symlink("home/.local", tree.path("mine"));
+        } else if (c.layout == Layout::ForeignLink) {
+            tree.folder("foreign");
+            if (::chown(tree.path("foreign").c_str(), 65534, 65534) != 0 || ::getuid() == 65534)
+                continue; // only an administrator gives a folder away
+            tree.symlink("home/.local", tree.path("foreign"));
+        } else if (c.layout == Layout::DanglingLink) {
+            tree.symlink("home/.local", tree.path("nowhere/local"));
+        }
+        ScopedEnv home("HOME", tree.path("home").c_str());
+        ScopedEnv data("XDG_DATA_HOME", c.dataSet ? tree.path("home/.local/share").c_str() : "");
+
+        ScriptedPrompts prompts;
+        prompts.confirmAnswers = {ConfirmAnswer::No};
+        const bool aborted =
+            RunFileOperation(DeleteRequest({tree.path("t/gone.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
+                .aborted;
+        if (!c.made.empty()) {
+            const std::string trash = c.made.back();
+            EXPECT_FALSE(aborted);
+            EXPECT_EQ(prompts.questions, std::vector<std::string>{});
+            EXPECT_EQ(ReadFile(tree.path(trash) + "/files/gone.txt"), "deleted");
+            std::vector<std::string> made = c.made;
+            made.insert(made.end(), {trash + "/files", trash + "/info"});
+            for (const std::string& folder : made) {
+                struct stat info {};
+                EXPECT_EQ(::lstat(tree.path(folder).c_str(), &info), 0) << folder;
+                EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
+                EXPECT_EQ(info.st_mode & 07777, 0700u) << folder << " is not private";
+            }
+        } else {
+            EXPECT_TRUE(aborted);
+            EXPECT_EQ(prompts.questions, std::vector<std::string>{"permanent " + tree.path("t/gone.txt")});
+            EXPECT_EQ(ReadFile(tree.path("t/gone.txt")), "deleted");
+        }
+        EXPECT_EQ(std::filesystem::exists(tree.path("home")), c.layout != Layout::NoHome)
+            << "a missing home folder is never made";
+        EXPECT_FALSE(std::filesystem::exists(tree.path("nowhere")));
+        if (c.layout == Layout::ForeignLink)
+            EXPECT_EQ(Names(tree.path("foreign")), std::vector<std::string>{});
+    }
+}
+
 // The pipes through which a child stopped at the Trash's entry step says it is there and is told to go on.
 int g_ready[2];
 int g_go[2];
