@@ -32,6 +32,8 @@ enum CommandId : int {
     ID_APP_ABOUT,
     ID_NEXT_PANE,
     ID_PREV_PANE,
+    ID_NEXT_DIFFERENCE, // the next row that differs
+    ID_PREV_DIFFERENCE,
 };
 
 // Status bar panes, left to right.

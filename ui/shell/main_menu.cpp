@@ -52,6 +52,9 @@ wxMenuBar* CreateMainMenuBar() {
                        {ID_TAG_UNMATCHED, wxTRANSLATE("Tag Unmatched Files"), true},
                        {0, nullptr, false},
                        {ID_UNTAG_ALL, wxTRANSLATE("Untag All"), true},
+                       {0, nullptr, false},
+                       {ID_NEXT_DIFFERENCE, wxTRANSLATE("&Next Difference\tF8"), true},
+                       {ID_PREV_DIFFERENCE, wxTRANSLATE("&Previous Difference\tShift+F8"), true},
                    });
     auto* view = new wxMenu;
     view->AppendCheckItem(ID_VIEW_TOOLBAR, _("&Toolbar"));
@@ -78,15 +81,26 @@ wxMenuBar* CreateMainMenuBar() {
 namespace {
 
 const wxAcceleratorEntry kAccelerators[] = {
-    {wxACCEL_CTRL, 'A', ID_TAG_ALL},        {wxACCEL_CTRL, 'N', ID_FILE_NEW},
-    {wxACCEL_NORMAL, WXK_F5, ID_FILE_NEW},  {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
-    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},     {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
-    {wxACCEL_CTRL, 'C', ID_EDIT_COPY},      {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
-    {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},     {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
-    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},       {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
-    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},      {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
-    {wxACCEL_NORMAL, WXK_F1, ID_HELP},      {wxACCEL_SHIFT, WXK_F1, ID_CONTEXT_HELP},
-    {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE}, {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+    {wxACCEL_CTRL, 'A', ID_TAG_ALL},
+    {wxACCEL_CTRL, 'N', ID_FILE_NEW},
+    {wxACCEL_NORMAL, WXK_F5, ID_FILE_NEW},
+    {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},
+    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_CTRL, 'C', ID_EDIT_COPY},
+    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},
+    {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},
+    {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
+    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
+    {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},
+    {wxACCEL_ALT, WXK_BACK, ID_EDIT_UNDO},
+    {wxACCEL_NORMAL, WXK_F1, ID_HELP},
+    {wxACCEL_SHIFT, WXK_F1, ID_CONTEXT_HELP},
+    {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+    {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+    {wxACCEL_NORMAL, WXK_F8, ID_NEXT_DIFFERENCE},
+    {wxACCEL_SHIFT, WXK_F8, ID_PREV_DIFFERENCE},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/operations/command_states.h"
 #include "core/operations/compare_sequence.h"
+#include "core/operations/difference_rows.h"
 #include "core/operations/status_texts.h"
 #include "core/operations/tagging.h"
 #include "core/shell/command_ids.h"
@@ -15,8 +16,10 @@
 namespace {
 
 // The view's commands that something answers, for toolbar buttons without a state rule.
-const int kAnsweredCommands[] = {ID_FILE_NEW,      ID_STOP_COMPARE, ID_TAG_ALL,       ID_UNTAG_ALL,
-                                 ID_TAG_UNMATCHED, ID_FILE_SAVE,    ID_TOOLS_OPTIONS, ID_FILE_PRINT_PREVIEW};
+const int kAnsweredCommands[] = {ID_FILE_NEW,       ID_STOP_COMPARE,       ID_TAG_ALL,
+                                 ID_UNTAG_ALL,      ID_TAG_UNMATCHED,      ID_FILE_SAVE,
+                                 ID_TOOLS_OPTIONS,  ID_FILE_PRINT_PREVIEW, ID_NEXT_DIFFERENCE,
+                                 ID_PREV_DIFFERENCE};
 
 void SetPaneText(wxStatusBar& status, int pane, const std::string& text) {
     wxString shown = wxString::FromUTF8(text);
@@ -39,6 +42,20 @@ void CHeaderView::BindCommands() {
     Bind(wxEVT_MENU, &CHeaderView::OnFileSave, this, ID_FILE_SAVE);
     Bind(wxEVT_MENU, &CHeaderView::OnSynchronize, this, ID_SYNCHRONIZE);
     Bind(wxEVT_MENU, &CHeaderView::OnDeleteTagged, this, ID_DELETE_TAGGED);
+    // Next and Previous Difference move the list's current row as the arrow keys do, and bring the
+    // keyboard to the list, where Space and Enter act on that row.
+    for (int id : {ID_NEXT_DIFFERENCE, ID_PREV_DIFFERENCE})
+        Bind(
+            wxEVT_MENU,
+            [this](wxCommandEvent& event) {
+                const int row = FindDifferentRow(m_pFileList->Rows(), m_pFileList->m_nCurrentRow,
+                                                 event.GetId() == ID_NEXT_DIFFERENCE ? 1 : -1);
+                if (row < 0)
+                    return;
+                m_pFileList->SetCurrentCell(row, m_pFileList->m_bSourceSide);
+                m_pFileList->SetFocus();
+            },
+            id);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsCommand(m_pWindow, *m_pFileList); },
         ID_TOOLS_OPTIONS);

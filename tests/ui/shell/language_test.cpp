@@ -49,6 +49,8 @@ TEST(InEnglish, MenusCarryTheirTextsAsWritten) {
         "  Tag All Files Requiring Synchronisation\tCtrl+A",
         "  Tag Unmatched Files",
         "  Untag All",
+        "  &Next Difference\tF8",
+        "  &Previous Difference\tShift+F8",
         "&View",
         "  &Toolbar",
         "  &Status Bar",

@@ -38,3 +38,34 @@ TEST(FileListKeys, TabReachesTheListAndItsKeysWork) {
         focus = focus->GetParent();
     EXPECT_EQ(focus, MainView().SourceBox()) << "Tab did not leave the list";
 }
+
+// F8 and Shift+F8, pressed in a folder box as in the list, move to the next and the previous row that
+// differs, and the keyboard goes on in the list.
+TEST(FileListKeys, F8AndShiftF8MoveToTheNextAndThePreviousDifference) {
+    TestTree tree;
+    for (const char* name : {"a", "b", "d", "f"}) {
+        tree.file(std::string("src/") + name, 1600000000);
+        tree.file(std::string("dst/") + name, 1600000000);
+    }
+    tree.file("src/c", 1600000100);
+    tree.file("dst/c", 1600000000);
+    tree.file("dst/e", 1600000000);
+    CompareTree(tree);
+    const int c = FindRow("c", "c"), e = FindRow("", "e");
+    ASSERT_TRUE(c >= 0 && e > c);
+    CFileListCtrl& list = FileList();
+    list.m_nCurrentRow = -1;
+
+    MainView().SourceBox()->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([] { return wxWindow::FindFocus() != &FileList(); }));
+    PressKey(WXK_F8);
+    EXPECT_EQ(list.m_nCurrentRow, c);
+    EXPECT_EQ(wxWindow::FindFocus(), &list) << "F8 did not bring the keyboard to the list";
+    PressKey(WXK_F8);
+    EXPECT_EQ(list.m_nCurrentRow, e);
+    PressKey(WXK_F8, wxMOD_SHIFT);
+    EXPECT_EQ(list.m_nCurrentRow, c);
+    // The arrow keys go on from there.
+    PressKey(WXK_DOWN);
+    EXPECT_EQ(list.m_nCurrentRow, c + 1);
+}

@@ -235,3 +235,60 @@ TEST(FileListKeyboard, KeysMoveTheCurrentCellAndKeepItInView) {
     EXPECT_EQ(ListRows().GetTagMark(page), TAG_ON);
     EXPECT_EQ(ListRows().TaggedToTarget(), tagged);
 }
+
+// Next Difference and Previous Difference move the current row to the nearest row beyond it that differs,
+// over the same files and the folder rows, keep its side, keep it in view and bring the keyboard to the
+// list; at the last (or first) difference the row stays.
+TEST(FileListKeyboard, NextAndPreviousDifferenceVisitTheRowsThatDiffer) {
+    TestTree tree;
+    for (int i = 0; i < 60; ++i) {
+        for (const char* prefix : {"s", "u"}) {
+            const std::string name = prefix + std::to_string(100 + i);
+            tree.file("src/" + name, kOld);
+            tree.file("dst/" + name, kOld);
+        }
+    }
+    tree.file("src/t-newer", kNew);
+    tree.file("dst/t-newer", kOld);
+    tree.file("src/v-only", kOld);
+    tree.file("src/w/x", kOld);
+    tree.file("dst/w/x", kOld);
+    tree.file("src/w/y", kOld);
+    tree.file("dst/w/y", kNew);
+    CompareTree(tree, true);
+    const int newer = FindRow("t-newer", "t-newer"), only = FindRow("v-only", ""), older = FindRow("y", "y");
+    ASSERT_TRUE(newer > 0 && only > newer && older > only) << newer << " " << only << " " << older;
+    ASSERT_TRUE(MenuItemEnabled(ID_NEXT_DIFFERENCE) && MenuItemEnabled(ID_PREV_DIFFERENCE));
+    CFileListCtrl& list = FileList();
+    list.m_nCurrentRow = -1;
+    list.m_bSourceSide = 1;
+    MainView().SourceBox()->SetFocus();
+
+    const struct {
+        const char* name;
+        int command;
+        int row;
+    } steps[] = {
+        {"Next from no row", ID_NEXT_DIFFERENCE, newer},
+        {"Next", ID_NEXT_DIFFERENCE, only},
+        {"Next over the folder row and a same file", ID_NEXT_DIFFERENCE, older},
+        {"Next at the last difference", ID_NEXT_DIFFERENCE, older},
+        {"Previous", ID_PREV_DIFFERENCE, only},
+        {"Previous", ID_PREV_DIFFERENCE, newer},
+        {"Previous at the first difference", ID_PREV_DIFFERENCE, newer},
+    };
+    for (const auto& step : steps) {
+        SendCommand(step.command);
+        EXPECT_EQ(Current(), (CurrentCell{step.row, 1})) << step.name;
+        EXPECT_TRUE(FullyShown(list.m_nCurrentRow)) << step.name << " leaves the current row out of view";
+    }
+    RunEventsUntil([&] { return wxWindow::FindFocus() == &list; });
+    EXPECT_EQ(wxWindow::FindFocus(), &list);
+    // From a row in the middle of the same files, the nearest difference each way.
+    list.SetCurrentCell(newer + 5, 0);
+    SendCommand(ID_PREV_DIFFERENCE);
+    EXPECT_EQ(Current(), (CurrentCell{newer, 0}));
+    list.SetCurrentCell(newer + 5, 0);
+    SendCommand(ID_NEXT_DIFFERENCE);
+    EXPECT_EQ(Current(), (CurrentCell{only, 0}));
+}
