@@ -15,7 +15,10 @@ std::string HelpText() {
            Translate("Compares two folder trees and brings them into step, in a window.") + "\n\n" +
            Translate("  -h, --help     show this help and exit") + "\n" +
            Translate("      --version  show the name and version and exit") + "\n\n" +
-           Translate("The manual page quendril(1) and the help page of the Help menu tell more.") + "\n";
+           Translate("GTK's own options, such as --display=DISPLAY, --class=CLASS and --name=NAME, go to the "
+                     "toolkit.") +
+           "\n" + Translate("The manual page quendril(1) and the help page of the Help menu tell more.") +
+           "\n";
 }
 
 std::string VersionText() {

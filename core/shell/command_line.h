@@ -2,8 +2,9 @@
 
 #include <string>
 
-// What the program does with its command line: with no arguments it opens its window; --help and --version
-// are answered on the terminal without a display; anything else is a usage error (status 2).
+// What the program does with the command line that GTK has left of it (GTK takes its own options first):
+// with no arguments it opens its window; --help and --version are answered on the terminal without a
+// display; anything else is a usage error (status 2).
 struct CommandLineAnswer {
     bool m_bStartWindow = true;
     int m_nExitStatus = 0;

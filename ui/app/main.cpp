@@ -3,6 +3,7 @@
 #include "core/system/termination_signals.h"
 #include "ui/common/user_language.h"
 #include "ui/shell/folder_compare_app.h"
+#include "ui/shell/toolkit_options.h"
 
 #include <wx/init.h>
 #include <wx/intl.h>
@@ -43,8 +44,11 @@ int AnswerOnTerminal(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 || !HasDisplay())
-        return AnswerOnTerminal(argc, argv);
+    // GTK's own options are the window's; whatever else there is, the terminal answers.
+    ToolkitOptions options = FindToolkitOptions(argc, argv);
+    const int left = static_cast<int>(options.left.size()) - 1;
+    if (left > 1 || !(options.namesDisplay || HasDisplay()))
+        return AnswerOnTerminal(left, options.left.data());
     RaiseOpenFileLimit();
     const int status = wxEntry(argc, argv);
     return TerminationRequested() ? TerminationExitStatus() : status;

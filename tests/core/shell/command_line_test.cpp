@@ -55,7 +55,7 @@ TEST(CommandLine, OptionsAreAnsweredAndEverythingElseIsAUsageError) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndVersionTheLicence) {
     const std::string help = Answer({"--help"}).m_strOutput;
-    for (const char* option : {"-h, --help", "--version", "quendril(1)"})
+    for (const char* option : {"-h, --help", "--version", "--display=DISPLAY", "quendril(1)"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(Answer({"--version"}).m_strOutput.find("GPL-3.0-or-later"), std::string::npos);
 }

@@ -88,7 +88,8 @@ void SendToRoot(Display* display, Window window, const char* type, std::initiali
 } // namespace
 
 ProgramProcess::ProgramProcess(const std::string& settingsFolder,
-                               const std::map<std::string, std::string>& environment) {
+                               const std::map<std::string, std::string>& environment,
+                               const std::vector<std::string>& arguments) {
     std::map<std::string, std::string> variables = environment;
     variables["XDG_CONFIG_HOME"] = settingsFolder;
     variables["XDG_DATA_HOME"] = settingsFolder + "/data";
@@ -105,8 +106,12 @@ ProgramProcess::ProgramProcess(const std::string& settingsFolder,
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     char program[] = QUENDRIL_PROGRAM;
-    char* argv[] = {program, nullptr};
-    if (posix_spawn(&m_pid, program, nullptr, nullptr, argv, envp.data()) != 0)
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv = {program};
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, program, nullptr, nullptr, argv.data(), envp.data()) != 0)
         m_pid = -1;
     m_pDisplay = XOpenDisplay(nullptr);
 }
@@ -187,6 +192,17 @@ bool ProgramProcess::IsMaximised() const {
         for (long state : states)
             found += static_cast<Atom>(state) == XInternAtom(m_pDisplay, name, False);
     return found == 2;
+}
+
+std::string ProgramProcess::WindowClass() const {
+    XClassHint hint{};
+    if (!m_window || !XGetClassHint(m_pDisplay, m_window, &hint))
+        return {};
+    std::string text =
+        std::string(hint.res_name ? hint.res_name : "") + "\n" + (hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return text;
 }
 
 void ProgramProcess::SetMaximised(bool maximised) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 #include <wx/gdicmn.h>
 
 typedef struct _XDisplay Display;
@@ -13,9 +14,11 @@ typedef struct _XDisplay Display;
 // window's outer rectangle (the window manager's frame included), maximising, and the close box.
 class ProgramProcess {
 public:
-    // Starts the program with XDG_CONFIG_HOME at settingsFolder and the extra environment given.
+    // Starts the program with XDG_CONFIG_HOME at settingsFolder, the extra environment and the arguments
+    // given.
     explicit ProgramProcess(const std::string& settingsFolder,
-                            const std::map<std::string, std::string>& environment = {});
+                            const std::map<std::string, std::string>& environment = {},
+                            const std::vector<std::string>& arguments = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -29,6 +32,8 @@ public:
     // The size of the window inside the window manager's frame.
     wxSize InsideSize() const;
     bool IsMaximised() const;
+    // The main window's WM_CLASS: its instance name, a newline and its class.
+    std::string WindowClass() const;
     // Asks the window manager to move the window and give it this size inside its frame, as a user's drag
     // does.
     void MoveTo(const wxPoint& position, const wxSize& insideSize);
