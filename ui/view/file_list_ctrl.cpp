@@ -196,7 +196,11 @@ void CFileListCtrl::SyncHorizontalScroll() {
 }
 
 void CFileListCtrl::UpdateRows() {
-    const int count = m_rows.GetItemCount();
+    UpdateRows(m_rows.GetItemCount());
+}
+
+void CFileListCtrl::UpdateRows(int count) {
+    count = std::clamp(count, 0, m_rows.GetItemCount());
     m_pRowsWindow->SetRowCount(static_cast<size_t>(count));
     m_pRowsWindow->Refresh();
     m_pRowsWindow->Update();

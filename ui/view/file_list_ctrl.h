@@ -38,8 +38,10 @@ public:
     void SetStateImageList(wxImageList* images);
     wxImageList* GetStateImageList() const { return m_pStateImages; }
 
-    // Takes in rows appended since the last call and repaints at once.
+    // Takes in the rows appended since the last call and repaints at once.
     void UpdateRows();
+    // The same for the first count rows only: a scan's rows of the pairs it has finished.
+    void UpdateRows(int count);
     // Redraws one row.
     void RedrawRow(int row);
     // Releases every row and its record; the current cell stays where it was.
