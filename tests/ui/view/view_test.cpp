@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 
@@ -111,6 +112,38 @@ TEST(ViewLayout, ControlsSitInFifthsOfTheWidth) {
             EXPECT_EQ(rect.width, i + 1 == controls.size() ? width : expected[i].width)
                 << controls[i].name << " at " << width;
         }
+    }
+}
+
+TEST(ViewLayout, StatusLinesShowAFolderFromItsStartOnOneLineClippedAtTheRight) {
+    SizeViewTo(800, 500);
+    const std::string folder = "/Start folder/" + std::string(60, 'm') + " and more words/End";
+    for (wxStaticText* status : {MainView().SourceStatus(), MainView().TargetStatus()}) {
+        status->SetLabel(folder);
+        // Measured again, as a change of font or theme has it measured.
+        status->InvalidateBestSize();
+    }
+    MainView().LayOutControls();
+    MainFrame().Raise();
+    RunEventsFor(std::chrono::milliseconds(300));
+    for (wxStaticText* status : {MainView().SourceStatus(), MainView().TargetStatus()}) {
+        GtkLabel* label = GTK_LABEL(status->GetHandle());
+        EXPECT_EQ(gtk_label_get_ellipsize(label), PANGO_ELLIPSIZE_NONE) << "the folder is shortened";
+        EXPECT_FALSE(gtk_label_get_line_wrap(label)) << "the folder may wrap";
+        EXPECT_EQ(gtk_label_get_xalign(label), 0.0f);
+        // As the screen shows it: the text starts at the line's left edge.
+        const wxImage shown = ScreenImage(status->GetScreenRect());
+        const wxColour face = status->GetBackgroundColour();
+        int firstInk = -1;
+        for (int x = 0; x < shown.GetWidth() && firstInk < 0; ++x)
+            for (int y = 0; y < shown.GetHeight(); ++y)
+                if (std::abs(shown.GetRed(x, y) - face.Red()) > 60) {
+                    firstInk = x;
+                    break;
+                }
+        EXPECT_GE(firstInk, 0) << "the status line shows nothing";
+        EXPECT_LE(firstInk, 4) << "the text does not start at the left";
+        status->SetLabel("");
     }
 }
 
