@@ -121,7 +121,7 @@ private:
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxWANTS_CHARS),
       m_hIconToSource(LoadPicture("compare-to-source")), m_hIconToTarget(LoadPicture("compare-to-target")),
-      m_hIconSame(LoadPicture("compare-equal")) {
+      m_hIconSame(LoadPicture("compare-equal")), m_sameMarkInk(*wxBLACK) {
     m_pHeader = new FileListHeader(this);
     m_pRowsWindow = new FileRowsWindow(this, *this);
     m_pHorizontalBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
@@ -290,6 +290,10 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
         text = ToColour(colours.toSource);
         compareIcon = &m_hIconToSource;
     } else {
+        if (text != m_sameMarkInk) {
+            m_sameMarkInk = text;
+            m_hIconSame = LoadPictureInColour("compare-equal", text);
+        }
         compareIcon = &m_hIconSame;
     }
     const int iconTop = T + (height - kIconSize) / 2;

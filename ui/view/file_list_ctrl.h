@@ -102,7 +102,10 @@ private:
     wxImageList* m_pStateImages = nullptr;
     wxBitmapBundle m_hIconToSource;
     wxBitmapBundle m_hIconToTarget;
-    wxBitmapBundle m_hIconSame;
+    // The "=" mark, in the colour of the texts of rows whose copies are the same (black on a light list),
+    // made again when the theme changes that colour.
+    mutable wxBitmapBundle m_hIconSame;
+    mutable wxColour m_sameMarkInk;
     FileRowStore m_rows;
     int m_nScrollX = 0;
     // The list as a table for assistive technologies, and the rows it has been told of.
