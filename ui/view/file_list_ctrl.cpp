@@ -6,6 +6,7 @@
 #include "core/view/list_text_colours.h"
 #include "ui/common/shown_text.h"
 #include "ui/resources/icons.h"
+#include "ui/view/column_fit.h"
 #include "ui/view/file_icons.h"
 #include "ui/view/file_list_accessible.h"
 #include "ui/view/file_list_header.h"
@@ -146,6 +147,12 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
     };
     m_pHeader->Bind(wxEVT_HEADER_RESIZING, followDivider);
     m_pHeader->Bind(wxEVT_HEADER_END_RESIZE, followDivider);
+    // A double-clicked divider fits its column to what the column shows, in place of the headings' own fit
+    // to the heading alone.
+    m_pHeader->Bind(wxEVT_HEADER_SEPARATOR_DCLICK, [this](wxHeaderCtrlEvent& e) {
+        SetColumnWidth(e.GetColumn(), ColumnWidthToFit(*this, e.GetColumn()));
+        m_pRowsWindow->Update();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutParts(); });
     Bind(wxEVT_KEY_DOWN, &CFileListCtrl::OnKeyDown, this);
     m_pTableSource = std::make_unique<FileListTableSource>(*this);
@@ -168,6 +175,10 @@ void CFileListCtrl::SetColumnWidth(int column, int width) {
     // The columns may now need the horizontal bar, or no longer need it.
     LayOutParts();
     m_pRowsWindow->Refresh();
+}
+
+int CFileListCtrl::HeadingWidth(int column) const {
+    return m_pHeader->HeadingWidth(column);
 }
 
 ColumnWidthArray CFileListCtrl::Widths() const {

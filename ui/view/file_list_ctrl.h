@@ -29,7 +29,10 @@ public:
 
     void InsertColumn(int column, const wxString& heading, int width);
     int GetColumnWidth(int column) const;
+    // A new width, which the headings and the rows show at once.
     void SetColumnWidth(int column, int width);
+    // The width a column needs to show its whole heading.
+    int HeadingWidth(int column) const;
 
     FileRowStore& Rows() { return m_rows; }
     const FileRowStore& Rows() const { return m_rows; }
