@@ -50,7 +50,10 @@ wxAuiToolBar* CreateMainToolbar(wxWindow* parent) {
             continue;
         }
         const wxString tip = TranslatedText(entry.tooltip);
-        toolbar->AddTool(entry.id, tip, LoadPicture(entry.picture), tip);
+        // A disabled button shows its picture dimmed, on a dark theme's bar as on a light one.
+        const wxBitmapBundle picture = LoadPicture(entry.picture);
+        toolbar->AddTool(entry.id, tip, picture, DimmedPicture(picture), wxITEM_NORMAL, tip, wxEmptyString,
+                         nullptr);
     }
     toolbar->Realize();
     MakeToolbarAccessible(*toolbar);

@@ -6,6 +6,7 @@
 #include "core/view/list_text_colours.h"
 #include "ui/common/shown_text.h"
 #include "ui/resources/icons.h"
+#include "ui/view/column_fit.h"
 #include "ui/view/file_icons.h"
 #include "ui/view/file_list_accessible.h"
 #include "ui/view/file_list_header.h"
@@ -34,13 +35,35 @@ wxColour ToColour(Rgb colour) {
     return wxColour(colour.r, colour.g, colour.b);
 }
 
-// Draws a text from x at the top of the row, showing only its part between clipLeft and clipRight: the
-// part of the row it belongs to, so that a long name never runs into the text beside it.
-void DrawCellText(wxDC& dc, const wxString& text, int x, int top, RowSpan clip, int height) {
+// Draws a text from x at the top of the row, showing only its part between clip.left and clip.right.
+void DrawClippedText(wxDC& dc, const wxString& text, int x, int top, RowSpan clip, int height) {
     if (text.empty() || clip.right <= clip.left)
         return;
     wxDCClipper clipper(dc, wxRect(clip.left, top, clip.right - clip.left, height));
     dc.DrawText(text, x, top);
+}
+
+// The text as it fits in a width: whole, or as much of its start as leaves room for an ellipsis after it.
+// Where not even the ellipsis fits, the ellipsis, which the drawing then cuts.
+wxString FittedText(const wxDC& dc, const wxString& text, int width) {
+    if (text.empty() || dc.GetTextExtent(text).x <= width)
+        return text;
+    const wxString ellipsis = wxString::FromUTF8("\u2026");
+    const int room = width - dc.GetTextExtent(ellipsis).x;
+    wxArrayInt extents;
+    if (room <= 0 || !dc.GetPartialTextExtents(text, extents))
+        return ellipsis;
+    // extents[i] is the width of the first i + 1 characters.
+    std::size_t fitting = std::upper_bound(extents.begin(), extents.end(), room) - extents.begin();
+    wxString start = text.Left(fitting);
+    start.Trim();
+    return start + ellipsis;
+}
+
+// Draws a text in its part of the row, at the part's left and top: a text longer than the part is cut
+// where the part ends, with an ellipsis, so that it never runs into the text beside it.
+void DrawCellText(wxDC& dc, const wxString& text, RowSpan part, int top, int height) {
+    DrawClippedText(dc, FittedText(dc, text, part.right - part.left), part.left, top, part, height);
 }
 
 // Fills a part of the row with a colour; a part of no width (a column narrower than the icons) is left.
@@ -99,7 +122,7 @@ private:
 CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxWANTS_CHARS),
       m_hIconToSource(LoadPicture("compare-to-source")), m_hIconToTarget(LoadPicture("compare-to-target")),
-      m_hIconSame(LoadPicture("compare-equal")) {
+      m_hIconSame(LoadPicture("compare-equal")), m_sameMarkInk(*wxBLACK) {
     m_pHeader = new FileListHeader(this);
     m_pRowsWindow = new FileRowsWindow(this, *this);
     m_pHorizontalBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
@@ -124,6 +147,12 @@ CFileListCtrl::CFileListCtrl(wxWindow* parent, wxWindowID id)
     };
     m_pHeader->Bind(wxEVT_HEADER_RESIZING, followDivider);
     m_pHeader->Bind(wxEVT_HEADER_END_RESIZE, followDivider);
+    // A double-clicked divider fits its column to what the column shows, in place of the headings' own fit
+    // to the heading alone.
+    m_pHeader->Bind(wxEVT_HEADER_SEPARATOR_DCLICK, [this](wxHeaderCtrlEvent& e) {
+        SetColumnWidth(e.GetColumn(), ColumnWidthToFit(*this, e.GetColumn()));
+        m_pRowsWindow->Update();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutParts(); });
     Bind(wxEVT_KEY_DOWN, &CFileListCtrl::OnKeyDown, this);
     m_pTableSource = std::make_unique<FileListTableSource>(*this);
@@ -146,6 +175,10 @@ void CFileListCtrl::SetColumnWidth(int column, int width) {
     // The columns may now need the horizontal bar, or no longer need it.
     LayOutParts();
     m_pRowsWindow->Refresh();
+}
+
+int CFileListCtrl::HeadingWidth(int column) const {
+    return m_pHeader->HeadingWidth(column);
 }
 
 ColumnWidthArray CFileListCtrl::Widths() const {
@@ -196,7 +229,11 @@ void CFileListCtrl::SyncHorizontalScroll() {
 }
 
 void CFileListCtrl::UpdateRows() {
-    const int count = m_rows.GetItemCount();
+    UpdateRows(m_rows.GetItemCount());
+}
+
+void CFileListCtrl::UpdateRows(int count) {
+    count = std::clamp(count, 0, m_rows.GetItemCount());
     m_pRowsWindow->SetRowCount(static_cast<size_t>(count));
     m_pRowsWindow->Refresh();
     m_pRowsWindow->Update();
@@ -264,6 +301,10 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
         text = ToColour(colours.toSource);
         compareIcon = &m_hIconToSource;
     } else {
+        if (text != m_sameMarkInk) {
+            m_sameMarkInk = text;
+            m_hIconSame = LoadPictureInColour("compare-equal", text);
+        }
         compareIcon = &m_hIconSame;
     }
     const int iconTop = T + (height - kIconSize) / 2;
@@ -277,35 +318,36 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     dc.SetTextForeground(text);
 
     // The first text ends where the source date begins (on a folder row, where the last column begins).
+    const RowSpan firstPart{geometry.firstText.left,
+                            folderRow ? geometry.lastText.left : geometry.sourceDate.left};
     const wxString first = ShownText(item->SourceNameText());
-    const int firstEnd = folderRow ? geometry.lastText.left : geometry.sourceDate.left;
-    const int x = geometry.firstText.left;
     if (current && m_bSourceSide) {
         // The highlighted part in the highlight's colours; a folder path that runs on past it keeps its own.
-        const int highlightEnd = std::clamp(geometry.sourceHighlight.right, x, firstEnd);
+        const wxString fitted = FittedText(dc, first, firstPart.right - firstPart.left);
+        const int x = firstPart.left;
+        const int highlightEnd = std::clamp(geometry.sourceHighlight.right, x, firstPart.right);
         FillSpan(dc, geometry.sourceHighlight, T, height, highlight);
         dc.SetTextForeground(highlightText);
-        DrawCellText(dc, first, x, textTop, {x, highlightEnd}, height);
+        DrawClippedText(dc, fitted, x, textTop, {x, highlightEnd}, height);
         dc.SetTextForeground(text);
-        DrawCellText(dc, first, x, textTop, {highlightEnd, firstEnd}, height);
+        DrawClippedText(dc, fitted, x, textTop, {highlightEnd, firstPart.right}, height);
     } else {
-        DrawCellText(dc, first, x, textTop, {x, firstEnd}, height);
+        DrawCellText(dc, first, firstPart, textTop, height);
     }
     if (!folderRow) {
-        DrawCellText(dc, wxString::FromUTF8(item->SourceDateText()), geometry.sourceDate.left, textTop,
-                     {geometry.sourceDate.left, geometry.compareIconX}, height);
+        DrawCellText(dc, wxString::FromUTF8(item->SourceDateText()),
+                     {geometry.sourceDate.left, geometry.compareIconX}, textTop, height);
         if (compareIcon)
             dc.DrawBitmap(compareIcon->GetBitmap(wxSize(kIconSize, kIconSize) * dc.GetContentScaleFactor()),
                           geometry.compareIconX, iconTop, true);
-        DrawCellText(dc, wxString::FromUTF8(item->TargetDateText()), geometry.targetDate.left, textTop,
-                     {geometry.targetDate.left, geometry.lastText.left}, height);
+        DrawCellText(dc, wxString::FromUTF8(item->TargetDateText()),
+                     {geometry.targetDate.left, geometry.lastText.left}, textTop, height);
     }
     if (current && !m_bSourceSide) {
         FillSpan(dc, geometry.lastText, T, height, highlight);
         dc.SetTextForeground(highlightText);
     }
-    DrawCellText(dc, ShownText(item->TargetNameText()), geometry.lastText.left, textTop, geometry.lastText,
-                 height);
+    DrawCellText(dc, ShownText(item->TargetNameText()), geometry.lastText, textTop, height);
 }
 
 void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {

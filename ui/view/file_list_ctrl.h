@@ -29,7 +29,10 @@ public:
 
     void InsertColumn(int column, const wxString& heading, int width);
     int GetColumnWidth(int column) const;
+    // A new width, which the headings and the rows show at once.
     void SetColumnWidth(int column, int width);
+    // The width a column needs to show its whole heading.
+    int HeadingWidth(int column) const;
 
     FileRowStore& Rows() { return m_rows; }
     const FileRowStore& Rows() const { return m_rows; }
@@ -38,8 +41,10 @@ public:
     void SetStateImageList(wxImageList* images);
     wxImageList* GetStateImageList() const { return m_pStateImages; }
 
-    // Takes in rows appended since the last call and repaints at once.
+    // Takes in the rows appended since the last call and repaints at once.
     void UpdateRows();
+    // The same for the first count rows only: a scan's rows of the pairs it has finished.
+    void UpdateRows(int count);
     // Redraws one row.
     void RedrawRow(int row);
     // Releases every row and its record; the current cell stays where it was.
@@ -100,7 +105,10 @@ private:
     wxImageList* m_pStateImages = nullptr;
     wxBitmapBundle m_hIconToSource;
     wxBitmapBundle m_hIconToTarget;
-    wxBitmapBundle m_hIconSame;
+    // The "=" mark, in the colour of the texts of rows whose copies are the same (black on a light list),
+    // made again when the theme changes that colour.
+    mutable wxBitmapBundle m_hIconSame;
+    mutable wxColour m_sameMarkInk;
     FileRowStore m_rows;
     int m_nScrollX = 0;
     // The list as a table for assistive technologies, and the rows it has been told of.

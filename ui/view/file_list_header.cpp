@@ -27,9 +27,12 @@ const wxHeaderColumn& FileListHeader::GetColumn(unsigned int index) const {
     return m_columns[index];
 }
 
-bool FileListHeader::UpdateColumnWidthToFit(unsigned int index, int widthTitle) {
-    SetColumnWidth(static_cast<int>(index), widthTitle);
-    return true;
+int FileListHeader::HeadingWidth(int column) const {
+    if (column < 0 || column >= static_cast<int>(m_columns.size()))
+        return 0;
+    // The toolkit's heading leaves 6 pixels on either side of its label, and cuts a label that has less.
+    constexpr int kLabelRoom = 16;
+    return GetTextExtent(m_columns[column].GetTitle()).x + FromDIP(kLabelRoom);
 }
 
 void FileListHeader::OnResizing(wxHeaderCtrlEvent& event) {

@@ -12,10 +12,11 @@ public:
     void AppendColumn(const wxString& heading, int width);
     int GetColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
+    // The width a column needs to show its whole heading.
+    int HeadingWidth(int column) const;
 
 private:
     const wxHeaderColumn& GetColumn(unsigned int index) const override;
-    bool UpdateColumnWidthToFit(unsigned int index, int widthTitle) override;
     void OnResizing(wxHeaderCtrlEvent& event);
 
     std::vector<wxHeaderColumnSimple> m_columns;

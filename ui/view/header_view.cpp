@@ -14,6 +14,7 @@
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/folder_browser.h"
 #include "ui/view/header_view_window.h"
+#include "ui/view/status_line.h"
 #include "ui/view/view_frame.h"
 
 #include "ui/common/user_language.h"
@@ -112,10 +113,8 @@ void CHeaderView::CreateControls() {
     // In a view too narrow for the whole caption it ends in an ellipsis instead of overflowing its fifth.
     if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(m_pRecurseCheck->GetHandle())); GTK_IS_LABEL(label))
         gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
-    m_pSourceStatus = new wxStaticText(m_pWindow, wxID_STATIC, wxEmptyString, wxDefaultPosition,
-                                       wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
-    m_pTargetStatus = new wxStaticText(m_pWindow, wxID_STATIC, wxEmptyString, wxDefaultPosition,
-                                       wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+    m_pSourceStatus = new StatusLine(m_pWindow);
+    m_pTargetStatus = new StatusLine(m_pWindow);
     for (wxWindow* labelled :
          {static_cast<wxWindow*>(m_pRecurseCheck), static_cast<wxWindow*>(m_pSourceStatus),
           static_cast<wxWindow*>(m_pTargetStatus)})

@@ -3,6 +3,7 @@
 #include "core/operations/options_values.h"
 #include "core/settings/settings_database.h"
 #include "ui/settings/lost_settings_message.h"
+#include "ui/view/date_column_width.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/options_dialog.h"
 
@@ -23,4 +24,7 @@ void RunOptionsCommand(wxWindow* parent, CFileListCtrl& list) {
         LostSettingsOf([&] { chosen = CloseOptionsDialog(opened, dialog.ShownControls(), ok); }), owner);
     // Rows already drawn keep their icons until they are next drawn.
     list.m_bSuppressIcons = chosen.m_bSuppressIcons;
+    // The next comparison's dates fit their columns.
+    if ((chosen.m_bLongDates != 0) != (opened.m_bLongDates != 0))
+        FitDateColumnsToStyle(list, chosen.m_bLongDates != 0);
 }

@@ -30,16 +30,25 @@ FileRowStore& ViewCompareHost::Rows() {
     return m_view.FileList()->Rows();
 }
 // The rows of each folder pair appear as the scan goes on, but taking in new rows costs more than listing
-// a small folder, so the list follows at most every 30 ms; the run takes in the last rows when it ends.
+// a small folder, so the list takes them in at most every 30 ms: the rows of pairs finished within that time
+// wait for the next pump point after it, even while a later pair takes long. The run takes in the last
+// rows when it ends.
 void ViewCompareHost::RepaintRows() {
+    m_finishedRows = Rows().GetItemCount();
+    TakeInFinishedRows();
+}
+void ViewCompareHost::PumpMessages() {
+    if (m_shownRows != m_finishedRows)
+        TakeInFinishedRows();
+    ::PumpMessages();
+}
+void ViewCompareHost::TakeInFinishedRows() {
     auto now = std::chrono::steady_clock::now();
     if (now - m_lastRepaint < std::chrono::milliseconds(30))
         return;
     m_lastRepaint = now;
-    m_view.FileList()->UpdateRows();
-}
-void ViewCompareHost::PumpMessages() {
-    ::PumpMessages();
+    m_shownRows = m_finishedRows;
+    m_view.FileList()->UpdateRows(m_shownRows);
 }
 
 void ViewCompareHost::ReportInsertFailed() {

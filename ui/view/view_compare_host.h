@@ -25,6 +25,12 @@ public:
     void ReportOutOfFileHandles() override;
 
 private:
+    // Takes the rows of the finished pairs into the list, unless it took rows in less than 30 ms ago.
+    void TakeInFinishedRows();
+
     CHeaderView& m_view;
     std::chrono::steady_clock::time_point m_lastRepaint;
+    // The rows of the pairs finished so far, and how many of them the list has taken in.
+    int m_finishedRows = 0;
+    int m_shownRows = 0;
 };

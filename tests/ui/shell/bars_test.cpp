@@ -3,6 +3,7 @@
 #include "core/shell/command_ids.h"
 #include "core/shell/status_pane_widths.h"
 #include "tests/ui/support/gui_test_support.h"
+#include "tests/ui/support/toolbar_look.h"
 #include "ui/shell/bar_state.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/header_view.h"
@@ -201,4 +202,9 @@ TEST(StatusBar, PanesTakeTwoFifthsOneFifthTwoFifthsOnEveryResize) {
                 << "width " << c.clientWidth << ", pane " << pane;
     }
     frame.SetClientSize(before);
+}
+
+TEST(Toolbar, DisabledButtonsLookDimmed) {
+    ASSERT_TRUE(RunEventsUntil([] { return !MainFrame().m_wndToolBar->GetToolEnabled(ID_FILE_PRINT); }));
+    ExpectDisabledToolsLookDisabled();
 }

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <wx/checkbox.h>
+#include <wx/headerctrl.h>
 #include <wx/vscroll.h>
 
 inline CFileListCtrl& FileList() {
@@ -21,6 +22,14 @@ inline CFileListCtrl& FileList() {
 
 inline FileRowStore& ListRows() {
     return FileList().Rows();
+}
+
+// The file list's column headings.
+inline wxHeaderCtrl* ListHeadings() {
+    for (wxWindow* child : FileList().GetChildren())
+        if (auto* header = dynamic_cast<wxHeaderCtrl*>(child))
+            return header;
+    return nullptr;
 }
 
 // The columns at their first-start widths: 150, 120, 20, 120, 150.

@@ -8,7 +8,9 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
+#include <thread>
 #include <wx/app.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -268,6 +270,41 @@ TEST(CompareCommand, TaggingDuringARunActsOnTheRowsListedSoFar) {
         tagged += expected == TAG_ON;
     }
     EXPECT_EQ(rows.TaggedToTarget(), tagged) << "the run's end recounts the tags";
+}
+
+TEST(CompareCommand, TheRowsOfFinishedPairsShowWhileALaterPairIsSlow) {
+    // Two one-file pairs, then a pair of 3,000 files that the walk takes long over: a millisecond more at
+    // each of its pump points, as slow file information would cost.
+    TestTree tree;
+    for (const char* path : {"a/one.txt", "b/two.txt"}) {
+        tree.file(std::string("src/") + path, kOld);
+        tree.file(std::string("dst/") + path, kOld);
+    }
+    constexpr int kSlowFiles = 3000;
+    for (int file = 0; file < kSlowFiles; ++file)
+        tree.file("src/c/f" + std::to_string(file), kOld);
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> slowSince;
+    int listed = -1;
+    std::size_t shown = 0;
+    AtEveryPumpPoint slow([&] {
+        if (listed >= 0 || FindRow("two.txt", "two.txt") < 0)
+            return;
+        if (!slowSince)
+            slowSince = Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Well past the 30 ms in which the list takes in new rows.
+        if (Clock::now() - *slowSince >= std::chrono::milliseconds(150)) {
+            listed = ListRows().GetItemCount();
+            shown = FileList().RowsWindow().GetRowCount();
+        }
+    });
+    CompareTree(tree, true);
+    // The folder rows and files of a and b were in before c's were.
+    ASSERT_EQ(listed, 4) << "the slow pair was not reached, or was over too soon";
+    EXPECT_EQ(shown, 4u) << "the list shows " << shown << " of the 4 rows of the finished pairs";
+    EXPECT_EQ(ListRows().GetItemCount(), 4 + 1 + kSlowFiles);
+    EXPECT_EQ(FileList().RowsWindow().GetRowCount(), static_cast<std::size_t>(4 + 1 + kSlowFiles));
 }
 
 TEST(CompareCommand, EveryRunRecordsTheThreeTextsInTheirHistories) {

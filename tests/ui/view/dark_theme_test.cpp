@@ -1,5 +1,6 @@
 #include "core/view/list_text_colours.h"
 #include "tests/ui/support/compare_fixture.h"
+#include "tests/ui/support/toolbar_look.h"
 #include "ui/shell/main_frame.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,36 @@ TEST(DarkTheme, EveryTextOfTheListStandsOutFromItsRowsBackground) {
     const Rgb red = ShowRow(FindRow("older.txt", "older.txt")).text;
     EXPECT_GT(red.r, red.b + 60);
     EXPECT_NEAR(red.g, red.b, 8);
+}
+
+TEST(DarkTheme, TheSameMarkStandsOutFromItsRowsBackground) {
+    TestTree tree;
+    tree.file("src/same.txt", kOld);
+    tree.file("dst/same.txt", kOld);
+    CompareTree(tree);
+    UseDefaultColumnWidths();
+    FileList().m_nCurrentRow = -1;
+    MainFrame().Raise();
+    FileList().RowsWindow().Refresh();
+    RunEventsFor(std::chrono::milliseconds(300));
+    const int row = FindRow("same.txt", "same.txt");
+    ASSERT_EQ(row, 0);
+    // The mark's place: the middle column, from where the two first columns end.
+    wxVScrolledWindow& rows = FileList().RowsWindow();
+    const int height = FileList().RowHeight();
+    const int markX = FileList().GetColumnWidth(0) + FileList().GetColumnWidth(1);
+    const wxImage image =
+        ScreenImage(wxRect(rows.ClientToScreen(wxPoint(0, 0)), wxSize(rows.GetClientSize().x, height)));
+    const Rgb background = PixelAt(image, image.GetWidth() - 10, height / 2);
+    double strongest = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = markX; x < markX + 16; ++x)
+            strongest = std::max(strongest, ContrastRatio(PixelAt(image, x, y), background));
+    EXPECT_GE(strongest, 3.0) << "the = mark on (" << int(background.r) << ", " << int(background.g) << ", "
+                              << int(background.b) << ")";
+}
+
+TEST(DarkTheme, DisabledToolbarButtonsLookDimmed) {
+    ASSERT_TRUE(RunEventsUntil([] { return !MainFrame().m_wndToolBar->GetToolEnabled(ID_FILE_PRINT); }));
+    ExpectDisabledToolsLookDisabled();
 }

@@ -298,3 +298,55 @@ TEST(FileListDrawing, ALongTextIsCutWhereTheNextPartOfTheRowBegins) {
     }
     UseDefaultColumnWidths();
 }
+
+TEST(FileListDrawing, ACutTextEndsInAnEllipsis) {
+    StartEmptyList();
+    const std::string longName(120, 'W');
+    const int ellipsisWidth = FileList().RowsWindow().GetTextExtent(wxString::FromUTF8("…")).x;
+    const struct {
+        const char* name;
+        int column;
+        int narrowWidth;
+        std::function<void(RowParts&)> lengthen;
+        int textLeft;
+        int cutAt;
+    } cases[] = {
+        {"the source name", -1, 0, [&](RowParts& s) { s.source = longName; }, L + 40, L + w0},
+        {"the target name", -1, 0, [&](RowParts& s) { s.target = longName; }, L + w0 + w1 + w2 + w3, kRight},
+        {"the source date", 1, 40, [](RowParts&) {}, L + w0, L + w0 + 40},
+        {"a folder row's source folder", -1, 0,
+         [&](RowParts& s) {
+             s.folderRow = true;
+             s.sourceFolder = "/" + longName;
+         },
+         L + 40, L + w0 + w1 + w2 + w3},
+    };
+    for (const auto& c : cases) {
+        UseDefaultColumnWidths();
+        if (c.column >= 0)
+            FileList().SetColumnWidth(c.column, c.narrowWidth);
+        RowParts parts;
+        parts.targetDate = false;
+        c.lengthen(parts);
+        const wxImage image = DrawRow(AddRow(parts));
+        // The height of the text's ink, from its first letters.
+        int inkTop = image.GetHeight(), inkBottom = -1;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (AnyPixel(image, c.textLeft, c.textLeft + 20, kDark, y, y + 1)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = y;
+            }
+        ASSERT_GE(inkBottom, inkTop) << c.name << " was not drawn";
+        // The last ink before the cut is a row of dots on the text's baseline, nothing above them.
+        int lastInk = c.cutAt - 1;
+        while (lastInk > c.textLeft && !AnyPixel(image, lastInk, lastInk + 1, kDark))
+            --lastInk;
+        const int dotsLeft = lastInk - ellipsisWidth + 3;
+        const int dotsTop = inkBottom - (inkBottom - inkTop) / 3;
+        EXPECT_GT(lastInk, c.cutAt - ellipsisWidth - image.GetHeight()) << c.name << " ends far from the cut";
+        EXPECT_TRUE(AnyPixel(image, dotsLeft, lastInk + 1, kDark, dotsTop, inkBottom + 1)) << c.name;
+        EXPECT_FALSE(AnyPixel(image, dotsLeft, lastInk + 1, kDark, 0, dotsTop))
+            << c.name << " is cut with no ellipsis";
+    }
+    UseDefaultColumnWidths();
+}

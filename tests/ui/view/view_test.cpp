@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 
@@ -111,6 +112,26 @@ TEST(ViewLayout, ControlsSitInFifthsOfTheWidth) {
             EXPECT_EQ(rect.width, i + 1 == controls.size() ? width : expected[i].width)
                 << controls[i].name << " at " << width;
         }
+    }
+}
+
+TEST(ViewLayout, StatusLinesShowAFolderFromItsStartOnOneLineClippedAtTheRight) {
+    SizeViewTo(800, 500);
+    const std::string folder = "/Start folder/" + std::string(60, 'm') + " and more words/End";
+    for (wxStaticText* status : {MainView().SourceStatus(), MainView().TargetStatus()}) {
+        status->SetLabel(folder);
+        // Measured again, as a change of font or theme has it measured.
+        status->InvalidateBestSize();
+    }
+    MainView().LayOutControls();
+    RunEventsFor(std::chrono::milliseconds(100));
+    for (wxStaticText* status : {MainView().SourceStatus(), MainView().TargetStatus()}) {
+        GtkLabel* label = GTK_LABEL(status->GetHandle());
+        EXPECT_EQ(gtk_label_get_ellipsize(label), PANGO_ELLIPSIZE_NONE) << "the folder is shortened";
+        EXPECT_FALSE(gtk_label_get_line_wrap(label)) << "the folder may wrap";
+        EXPECT_EQ(pango_layout_get_line_count(gtk_label_get_layout(label)), 1);
+        EXPECT_EQ(gtk_label_get_xalign(label), 0.0f) << "the folder does not start at the left";
+        status->SetLabel("");
     }
 }
 
