@@ -1,8 +1,20 @@
 #include "ui/shell/window_file_operation_runner.h"
 
-#include "core/fileops/file_operation_service.h"
+#include "core/fileops/background_request.h"
 #include "core/system/termination_signals.h"
+#include "ui/common/message_pump.h"
 #include "ui/fileops/file_operation_dialogs.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+namespace {
+
+// The longest this thread waits for the window's events before it looks at the request again.
+constexpr unsigned long kLookInterval = 20;
+
+} // namespace
 
 WindowFileOperationRunner::WindowFileOperationRunner(wxWindow* owner, std::function<void()> onTerminated)
     : m_pOwner(owner), m_onTerminated(std::move(onTerminated)) {}
@@ -10,6 +22,7 @@ WindowFileOperationRunner::WindowFileOperationRunner(wxWindow* owner, std::funct
 WindowFileOperationRunner::~WindowFileOperationRunner() = default;
 
 void WindowFileOperationRunner::BeginCommand(int operation, const FileOperationTotals& totals) {
+    HoldInput();
     m_pCommand = std::make_unique<FileOperationDialogs>(m_pOwner.get(), operation, totals);
 }
 
@@ -26,13 +39,43 @@ FileOperationResult WindowFileOperationRunner::Run(const FileOperationRequest& r
 
 FileOperationResult WindowFileOperationRunner::RunRequest(const FileOperationRequest& request) {
     if (!m_pCommand) {
-        FileOperationDialogs dialogs(m_pOwner.get(), request.operation);
-        dialogs.BeginRequest(request);
-        return RunFileOperation(request, dialogs);
+        HoldInput();
+        FileOperationResult result;
+        {
+            FileOperationDialogs dialogs(m_pOwner.get(), request.operation);
+            dialogs.BeginRequest(request);
+            result = RunInBackground(request, dialogs);
+        }
+        EndInput();
+        return result;
     }
     m_pCommand->BeginRequest(request);
-    const FileOperationResult result = RunFileOperation(request, *m_pCommand);
+    const FileOperationResult result = RunInBackground(request, *m_pCommand);
     m_pCommand->EndRequest();
+    return result;
+}
+
+FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperationRequest& request,
+                                                               FileOperationDialogs& dialogs) {
+    ++m_nWorking;
+    m_pRunning = &dialogs;
+    FileOperationResult result;
+    {
+        BackgroundRequest background(request, [] { wxWakeUpIdle(); });
+        while (!background.Serve(dialogs)) {
+            if (dialogs.CancelRequested())
+                background.Cancel();
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+                loop->DispatchTimeout(kLookInterval);
+                PumpMessages();
+            } else {
+                background.Wait(std::chrono::milliseconds(kLookInterval));
+            }
+        }
+        result = background.Result();
+    }
+    m_pRunning = nullptr;
+    --m_nWorking;
     return result;
 }
 
@@ -40,6 +83,34 @@ bool WindowFileOperationRunner::CommandCancelled() const {
     return m_pCommand && m_pCommand->CancelRequested();
 }
 
+bool WindowFileOperationRunner::ConfirmCancel() {
+    FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_pRunning;
+    return !dialogs || dialogs->ConfirmCancel();
+}
+
+void WindowFileOperationRunner::Cancel() {
+    if (FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_pRunning)
+        dialogs->RequestCancel();
+}
+
 void WindowFileOperationRunner::EndCommand() {
+    // The windows take input again before the keys go back where they were.
+    EndInput();
     m_pCommand.reset();
+}
+
+void WindowFileOperationRunner::HoldInput() {
+    if (m_pDisabler)
+        return;
+    m_pFocusBefore = wxWindow::FindFocus();
+    m_pDisabler = std::make_unique<wxWindowDisabler>();
+}
+
+void WindowFileOperationRunner::EndInput() {
+    if (!m_pDisabler)
+        return;
+    m_pDisabler.reset();
+    if (m_pFocusBefore)
+        m_pFocusBefore->SetFocus();
+    m_pFocusBefore = nullptr;
 }
