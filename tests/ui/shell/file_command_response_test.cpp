@@ -48,28 +48,38 @@ public:
               while (!m_stop) {
                   auto handled = std::make_shared<std::atomic<bool>>(false);
                   const Clock::time_point posted = Clock::now();
+                  m_posted = posted.time_since_epoch() / 1us;
+                  m_outstanding = true;
                   MainFrame().CallAfter([handled] { *handled = true; });
                   while (!*handled && !m_stop)
                       std::this_thread::sleep_for(200us);
-                  if (*handled)
-                      m_longest = std::max<long>(m_longest, (Clock::now() - posted) / 1us);
+                  if (!*handled)
+                      return;
+                  m_outstanding = false;
+                  m_longest = std::max<long>(m_longest, (Clock::now() - posted) / 1us);
                   std::this_thread::sleep_for(2ms);
               }
           }) {}
     ~RoundTrips() { Stop(); }
-    // The longest wait so far.
+    // The longest wait so far, the wait of an event not yet handled included.
     std::chrono::microseconds Stop() {
+        const long now = Clock::now().time_since_epoch() / 1us;
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
+        long longest = m_longest;
+        if (m_outstanding)
+            longest = std::max(longest, now - m_posted.load());
         // The event of the last round may still be queued: it finds its flag alive.
         RunEventsFor(10ms);
-        return std::chrono::microseconds(m_longest.load());
+        return std::chrono::microseconds(longest);
     }
 
 private:
     std::atomic<bool> m_stop = false;
     std::atomic<long> m_longest = 0;
+    std::atomic<long> m_posted = 0;
+    std::atomic<bool> m_outstanding = false;
     std::thread m_thread;
 };
 
@@ -165,7 +175,8 @@ TEST(FileCommandResponse, TheWindowAnswersWithin50MsWhileOneLargeFileOrManySmall
         EXPECT_GT(took, 600ms) << c.what << ": too quick to show anything";
         std::printf("%s: copied in %.2f s, the longest wait of an event %.1f ms\n", c.what,
                     std::chrono::duration<double>(took).count(), longest.count() / 1000.0);
-        EXPECT_LT(longest, 50ms) << c.what << ": an event waited " << longest.count() / 1000 << " ms (copy took "
+        EXPECT_LT(longest, 50ms) << c.what << ": an event waited " << longest.count() / 1000
+                                 << " ms (copy took "
                                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                                  << " ms)";
     }
@@ -175,7 +186,8 @@ TEST(FileCommandResponse, CancelDuringACopyEndsItAtOnceWithEveryFileWholeOrAbsen
     SlowCommits slow;
     TestTree tree;
     const FileOperationRequest request = Copy(SmallFiles(tree, 4000), tree, kQuiet);
-    WindowFileOperationRunner& runner = dynamic_cast<WindowFileOperationRunner&>(MainFrame().FileOperations());
+    WindowFileOperationRunner& runner =
+        dynamic_cast<WindowFileOperationRunner&>(MainFrame().FileOperations());
     Clock::time_point cancelled;
     Every([&] {
         CFileOperationProgressWnd* window = ProgressWindow();
@@ -210,7 +222,8 @@ TEST(FileCommandResponse, TheProgressWindowsCancelAnswersAnOpenQuestionAndEndsTh
                                  {tree.path("src/e/after"), tree.path("dst/e/after")}},
                                 tree.path("dst/e"),
                                 FOF_ALLOWUNDO};
-    WindowFileOperationRunner& runner = dynamic_cast<WindowFileOperationRunner&>(MainFrame().FileOperations());
+    WindowFileOperationRunner& runner =
+        dynamic_cast<WindowFileOperationRunner&>(MainFrame().FileOperations());
     bool answerable = false;
     bool answeredByCancel = false;
     wxString fileShown;
