@@ -92,14 +92,20 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    FileOperationRunner& runner = frame->FileOperations();
-    const Clock::time_point start = Clock::now();
-    runner.BeginCommand(FO_COPY, totals);
-    for (const FileOperationRequest& request : requests)
-        if (runner.CommandCancelled() || runner.Run(request).aborted)
-            std::fputs("a request was aborted\n", stderr);
-    runner.EndCommand();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The copy runs from the main loop, as the window's commands do.
+    double seconds = 0;
+    frame->CallAfter([&] {
+        FileOperationRunner& runner = frame->FileOperations();
+        const Clock::time_point start = Clock::now();
+        runner.BeginCommand(FO_COPY, totals);
+        for (const FileOperationRequest& request : requests)
+            if (runner.CommandCancelled() || runner.Run(request).aborted)
+                std::fputs("a request was aborted\n", stderr);
+        runner.EndCommand();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        wxTheApp->ExitMainLoop();
+    });
+    wxTheApp->OnRun();
     const long now = Clock::now().time_since_epoch() / std::chrono::microseconds(1);
     stop = true;
     poster.join();

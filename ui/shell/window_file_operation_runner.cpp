@@ -5,6 +5,8 @@
 #include "ui/common/message_pump.h"
 #include "ui/fileops/file_operation_dialogs.h"
 
+#include <glib.h>
+#include <optional>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -61,16 +63,21 @@ FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperati
     m_pRunning = &dialogs;
     FileOperationResult result;
     {
-        BackgroundRequest background(request, [] { wxWakeUpIdle(); });
+        // Called before the main loop runs (from a tool), the runner handles the events in a loop of its own.
+        std::unique_ptr<wxGUIEventLoop> ownLoop;
+        std::optional<wxEventLoopActivator> activeLoop;
+        if (!wxEventLoopBase::GetActive()) {
+            ownLoop = std::make_unique<wxGUIEventLoop>();
+            activeLoop.emplace(ownLoop.get());
+        }
+        wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
+        // A question or the request's end ends the wait for events at once.
+        BackgroundRequest background(request, [] { g_main_context_wakeup(nullptr); });
         while (!background.Serve(dialogs)) {
             if (dialogs.CancelRequested())
                 background.Cancel();
-            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-                loop->DispatchTimeout(kLookInterval);
-                PumpMessages();
-            } else {
-                background.Wait(std::chrono::milliseconds(kLookInterval));
-            }
+            loop.DispatchTimeout(kLookInterval);
+            PumpMessages();
         }
         result = background.Result();
     }
