@@ -134,6 +134,9 @@ wxString CFileOperationProgressWnd::CountText() const {
 wxString CFileOperationProgressWnd::BytesText() const {
     return m_pBytes->GetLabelText();
 }
+wxString CFileOperationProgressWnd::RemainingText() const {
+    return m_pRemaining->GetLabelText();
+}
 
 void CFileOperationProgressWnd::OnCancel(wxCommandEvent&) {
     RequestCancel();

@@ -37,6 +37,7 @@ public:
     wxString FileText() const;
     wxString CountText() const;
     wxString BytesText() const;
+    wxString RemainingText() const;
     wxButton* CancelButton() const { return m_pCancel; }
 
 private:
