@@ -8,22 +8,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace {
-
 using namespace std::chrono_literals;
-
-// Runs check from the main loop every few milliseconds until it answers true, for ten seconds at most.
-void Every(std::function<bool()> check, int times = 2000) {
-    MainFrame().CallAfter([check, times] {
-        if (!check() && times > 1)
-            std::thread([check, times] {
-                std::this_thread::sleep_for(5ms);
-                Every(check, times - 1);
-            }).detach();
-    });
-}
-
-} // namespace
 
 // While files are copied, a screen reader finds the progress window as a dialog named for what it does,
 // its progress as a progress bar with a value, and Cancel as a button that takes the keyboard.
@@ -42,7 +27,7 @@ TEST(AccessibleProgress, TheProgressWindowIsADialogWithAProgressBarAndCancelWhil
     }
     tree.folder("dst");
     std::vector<std::string> lines, events;
-    Every([&] {
+    CheckFromTheLoop([&] {
         CFileOperationProgressWnd* window = ShownWindow<CFileOperationProgressWnd>();
         if (!window)
             return false;

@@ -125,17 +125,6 @@ int WholeFiles(const std::string& folder) {
     return count;
 }
 
-// Runs check from the main loop every few milliseconds until it answers true, for ten seconds at most.
-void Every(std::function<bool()> check, int times = 2000) {
-    MainFrame().CallAfter([check, times] {
-        if (!check() && times > 1)
-            std::thread([check, times] {
-                std::this_thread::sleep_for(5ms);
-                Every(check, times - 1);
-            }).detach();
-    });
-}
-
 CFileOperationProgressWnd* ProgressWindow() {
     return ShownWindow<CFileOperationProgressWnd>();
 }
@@ -189,7 +178,7 @@ TEST(FileCommandResponse, CancelDuringACopyEndsItAtOnceWithEveryFileWholeOrAbsen
     WindowFileOperationRunner& runner =
         dynamic_cast<WindowFileOperationRunner&>(MainFrame().FileOperations());
     Clock::time_point cancelled;
-    Every([&] {
+    CheckFromTheLoop([&] {
         CFileOperationProgressWnd* window = ProgressWindow();
         if (!window)
             return false;
@@ -227,7 +216,7 @@ TEST(FileCommandResponse, TheProgressWindowsCancelAnswersAnOpenQuestionAndEndsTh
     bool answerable = false;
     bool answeredByCancel = false;
     wxString fileShown;
-    Every([&] {
+    CheckFromTheLoop([&] {
         CQuestionDlg* question = ShownWindow<CQuestionDlg>();
         CFileOperationProgressWnd* window = ProgressWindow();
         if (!question || !question->IsModal())
@@ -280,7 +269,7 @@ void CloseDuringSynchronize(TestTree& tree, int answer, wxString& asked) {
         SmallFiles(tree, 1000, "d" + std::to_string(folder));
     StoreConfirm(0, 1, 0, 0);
     CompareTree(tree, true);
-    Every([] {
+    CheckFromTheLoop([] {
         if (!ProgressWindow())
             return false;
         PressCloseBox();
