@@ -83,8 +83,8 @@ BackgroundRequest::~BackgroundRequest() {
         m_cancelled = true;
         // Nobody serves the questions any more: each is answered Cancel here, and reports go unshown.
         while (!m_ended) {
-            if (m_pQuestion && !m_answered) {
-                (*m_pQuestion)(nullptr, true);
+            if (m_question && !m_answered) {
+                (*m_question)(nullptr, true);
                 m_answered = true;
                 m_changed.notify_all();
             }
@@ -103,7 +103,7 @@ bool BackgroundRequest::ReportProgress(const FileOperationProgress& progress) {
 void BackgroundRequest::Ask(Question question) {
     {
         std::unique_lock lock(m_mutex);
-        m_pQuestion = &question;
+        m_question = &question;
         m_answered = false;
     }
     m_changed.notify_all();
@@ -111,7 +111,7 @@ void BackgroundRequest::Ask(Question question) {
         m_wake();
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_answered; });
-    m_pQuestion = nullptr;
+    m_question = nullptr;
 }
 
 bool BackgroundRequest::Serve(FileOperationPrompts& prompts) {
@@ -124,9 +124,9 @@ bool BackgroundRequest::Serve(FileOperationPrompts& prompts) {
         if (!goOn)
             m_cancelled = true;
     }
-    if (m_pQuestion && !m_answered) {
+    if (m_question && !m_answered) {
         // The question stays put until answered: the asking thread waits for exactly that.
-        Question& question = *m_pQuestion;
+        Question& question = *m_question;
         const bool cancelled = m_cancelled;
         lock.unlock();
         question(&prompts, cancelled);
@@ -149,7 +149,7 @@ bool BackgroundRequest::Cancelled() const {
 
 void BackgroundRequest::Wait(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait_for(lock, timeout, [this] { return m_ended || (m_pQuestion && !m_answered); });
+    m_changed.wait_for(lock, timeout, [this] { return m_ended || (m_question && !m_answered); });
 }
 
 FileOperationResult BackgroundRequest::Result() const {

@@ -50,7 +50,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<FileOperationProgress> m_progress;
-    Question* m_pQuestion = nullptr; // the question waiting, owned by the asking thread
+    Question* m_question = nullptr; // the question waiting, owned by the asking thread
     bool m_answered = false;
     bool m_cancelled = false;
     bool m_ended = false;

@@ -77,13 +77,13 @@ void FileOperationDialogs::BeginRequest(const FileOperationRequest& request) {
     m_pRequest = &request;
     m_nRequestBytes = 0;
     m_requestStarted = Clock::now();
-    m_bInRequest = true;
+    m_inRequest = true;
 }
 
 void FileOperationDialogs::EndRequest() {
-    if (m_bInRequest)
+    if (m_inRequest)
         m_worked += Clock::now() - m_requestStarted;
-    m_bInRequest = false;
+    m_inRequest = false;
     if (m_pRequest)
         m_nFilesBefore += m_pRequest->items.size();
     m_nBytesBefore += m_nRequestBytes;
@@ -92,15 +92,15 @@ void FileOperationDialogs::EndRequest() {
 }
 
 bool FileOperationDialogs::CancelRequested() const {
-    return m_bCancelled || (m_pProgressWnd && m_pProgressWnd->CancelRequested());
+    return m_cancelled || (m_pProgressWnd && m_pProgressWnd->CancelRequested());
 }
 
 void FileOperationDialogs::RequestCancel() {
-    m_bCancelled = true;
+    m_cancelled = true;
     if (m_pProgressWnd)
         m_pProgressWnd->RequestCancel();
-    if (m_pAsking && m_pAsking->IsModal())
-        m_pAsking->EndModal(wxID_CANCEL);
+    if (m_asking && m_asking->IsModal())
+        m_asking->EndModal(wxID_CANCEL);
 }
 
 bool FileOperationDialogs::ConfirmCancel() {
@@ -120,7 +120,7 @@ bool FileOperationDialogs::ConfirmCancel() {
     const bool cancel = dialog.ShowModal() == wxID_YES;
     if (m_pProgressWnd) {
         m_pProgressWnd->Enable();
-        m_pProgressWnd->SetAnswerable(m_pAsking != nullptr);
+        m_pProgressWnd->SetAnswerable(m_asking != nullptr);
     }
     if (cancel)
         RequestCancel();
@@ -128,7 +128,7 @@ bool FileOperationDialogs::ConfirmCancel() {
 }
 
 FileOperationDialogs::Clock::duration FileOperationDialogs::TimeWorked(Clock::time_point now) const {
-    return m_worked + (m_bInRequest ? now - m_requestStarted : Clock::duration::zero());
+    return m_worked + (m_inRequest ? now - m_requestStarted : Clock::duration::zero());
 }
 
 FileOperationProgress FileOperationDialogs::CommandProgress(const FileOperationProgress& request) const {
@@ -193,9 +193,9 @@ int FileOperationDialogs::Ask(CQuestionDlg& dialog, const std::string& path) {
         gtk_window_group_add_window(group, GTK_WINDOW(dialog.GetHandle()));
         g_object_unref(group);
     }
-    m_pAsking = &dialog;
+    m_asking = &dialog;
     const int answer = dialog.ShowModal();
-    m_pAsking = nullptr;
+    m_asking = nullptr;
     if (m_pProgressWnd)
         m_pProgressWnd->SetAnswerable(false);
     const Clock::duration took = Clock::now() - asked;

@@ -88,9 +88,9 @@ private:
     Clock::time_point m_lastShown;
     Clock::duration m_worked{};         // of the requests done
     Clock::time_point m_requestStarted; // of the request running, moved on by the time of its questions
-    bool m_bInRequest = false;
-    bool m_bCancelled = false;
-    CQuestionDlg* m_pAsking = nullptr; // the question open
+    bool m_inRequest = false;
+    bool m_cancelled = false;
+    CQuestionDlg* m_asking = nullptr; // the question open
     wxWeakRef<CFileOperationProgressWnd> m_pProgressWnd;
     wxWeakRef<wxWindow> m_pFocusBefore;
     std::unique_ptr<wxWindowDisabler> m_pDisabler;

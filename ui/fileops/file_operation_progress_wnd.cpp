@@ -153,7 +153,7 @@ void CFileOperationProgressWnd::RequestCancel() {
 }
 
 bool CFileOperationProgressWnd::Enable(bool enable) {
-    if (!enable && m_bAnswerable)
+    if (!enable && m_answerable)
         return false;
     return wxDialog::Enable(enable);
 }

@@ -30,7 +30,7 @@ public:
     // Called once, when the user asks to cancel.
     void SetCancelHandler(std::function<void()> handler) { m_onCancel = std::move(handler); }
     // While answerable, a modal question leaves the window enabled.
-    void SetAnswerable(bool answerable) { m_bAnswerable = answerable; }
+    void SetAnswerable(bool answerable) { m_answerable = answerable; }
     bool Enable(bool enable = true) override;
 
     // The texts shown now, for tests.
@@ -51,7 +51,7 @@ private:
     wxGauge* m_pGauge;
     wxButton* m_pCancel;
     bool m_bCancelRequested = false;
-    bool m_bAnswerable = false;
+    bool m_answerable = false;
     std::function<void()> m_onCancel;
 };
 

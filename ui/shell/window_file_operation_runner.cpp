@@ -59,8 +59,8 @@ FileOperationResult WindowFileOperationRunner::RunRequest(const FileOperationReq
 
 FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperationRequest& request,
                                                                FileOperationDialogs& dialogs) {
-    ++m_nWorking;
-    m_pRunning = &dialogs;
+    ++m_working;
+    m_running = &dialogs;
     FileOperationResult result;
     {
         // Called before the main loop runs (from a tool), the runner handles the events in a loop of its own.
@@ -81,8 +81,8 @@ FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperati
         }
         result = background.Result();
     }
-    m_pRunning = nullptr;
-    --m_nWorking;
+    m_running = nullptr;
+    --m_working;
     return result;
 }
 
@@ -91,12 +91,12 @@ bool WindowFileOperationRunner::CommandCancelled() const {
 }
 
 bool WindowFileOperationRunner::ConfirmCancel() {
-    FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_pRunning;
+    FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_running;
     return !dialogs || dialogs->ConfirmCancel();
 }
 
 void WindowFileOperationRunner::Cancel() {
-    if (FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_pRunning)
+    if (FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_running)
         dialogs->RequestCancel();
 }
 
@@ -107,17 +107,17 @@ void WindowFileOperationRunner::EndCommand() {
 }
 
 void WindowFileOperationRunner::HoldInput() {
-    if (m_pDisabler)
+    if (m_disabler)
         return;
-    m_pFocusBefore = wxWindow::FindFocus();
-    m_pDisabler = std::make_unique<wxWindowDisabler>();
+    m_focusBefore = wxWindow::FindFocus();
+    m_disabler = std::make_unique<wxWindowDisabler>();
 }
 
 void WindowFileOperationRunner::EndInput() {
-    if (!m_pDisabler)
+    if (!m_disabler)
         return;
-    m_pDisabler.reset();
-    if (m_pFocusBefore)
-        m_pFocusBefore->SetFocus();
-    m_pFocusBefore = nullptr;
+    m_disabler.reset();
+    if (m_focusBefore)
+        m_focusBefore->SetFocus();
+    m_focusBefore = nullptr;
 }

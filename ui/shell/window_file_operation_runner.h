@@ -30,7 +30,7 @@ public:
     // The running command's face, or nullptr outside a command.
     FileOperationDialogs* CommandDialogs() const { return m_pCommand.get(); }
     // Whether a request is being carried out (within a command or alone).
-    bool Working() const { return m_nWorking > 0 || m_pCommand; }
+    bool Working() const { return m_working > 0 || m_pCommand; }
     // Asks the user whether to cancel the command running (the window's close box was used); true when it
     // is being cancelled, or no command runs.
     bool ConfirmCancel();
@@ -48,8 +48,8 @@ private:
     wxWeakRef<wxWindow> m_pOwner;
     std::function<void()> m_onTerminated;
     std::unique_ptr<FileOperationDialogs> m_pCommand;
-    FileOperationDialogs* m_pRunning = nullptr; // the face of the request being carried out
-    int m_nWorking = 0;
-    std::unique_ptr<wxWindowDisabler> m_pDisabler;
-    wxWeakRef<wxWindow> m_pFocusBefore;
+    FileOperationDialogs* m_running = nullptr; // the face of the request being carried out
+    int m_working = 0;
+    std::unique_ptr<wxWindowDisabler> m_disabler;
+    wxWeakRef<wxWindow> m_focusBefore;
 };
