@@ -64,18 +64,26 @@ private:
 };
 
 BackgroundRequest::BackgroundRequest(const FileOperationRequest& request, std::function<void()> wake)
-    : m_request(request), m_wake(std::move(wake)), m_thread([this] {
-          HandOver prompts(*this);
-          const FileOperationResult result = RunFileOperation(m_request, prompts);
-          {
-              std::lock_guard lock(m_mutex);
-              m_result = result;
-              m_ended = true;
-          }
-          m_changed.notify_all();
-          if (m_wake)
-              m_wake();
-      }) {}
+    : m_request(request), m_wake(std::move(wake)) {
+    try {
+        m_thread = std::thread([this] {
+            HandOver prompts(*this);
+            const FileOperationResult result = RunFileOperation(m_request, prompts);
+            {
+                std::lock_guard lock(m_mutex);
+                m_result = result;
+                m_ended = true;
+            }
+            m_changed.notify_all();
+            if (m_wake)
+                m_wake();
+        });
+    } catch (...) {
+        // No thread could be had: the request did nothing and counts as not done.
+        m_result.aborted = true;
+        m_ended = true;
+    }
+}
 
 BackgroundRequest::~BackgroundRequest() {
     {
@@ -91,7 +99,8 @@ BackgroundRequest::~BackgroundRequest() {
             m_changed.wait(lock);
         }
     }
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool BackgroundRequest::ReportProgress(const FileOperationProgress& progress) {

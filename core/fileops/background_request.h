@@ -15,8 +15,9 @@
 // answered it with those prompts, so every prompt is called on the owner thread only.
 class BackgroundRequest {
 public:
-    // Starts the request at once. wake is called on the request's thread whenever the owner has something
-    // to do (a question waits, or the request ended); it must be safe to call from any thread.
+    // Starts the request at once (where no thread can be had, it ends at once as aborted). wake is called on
+    // the request's thread whenever the owner has something to do (a question waits, or the request ended);
+    // it must be safe to call from any thread.
     BackgroundRequest(const FileOperationRequest& request, std::function<void()> wake);
     // Cancels a request still running, answers its questions with Cancel, and waits for its end.
     ~BackgroundRequest();
@@ -55,5 +56,5 @@ private:
     bool m_cancelled = false;
     bool m_ended = false;
     FileOperationResult m_result;
-    std::thread m_thread; // last: started once everything it uses is there
+    std::thread m_thread; // started once everything it uses is there
 };
