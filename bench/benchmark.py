@@ -9,9 +9,13 @@ folder of 100,000 files on each side; and a 20,000-file tree whose every stat wa
        bench/benchmark.py --copy          (the copy tool against cp -a: 10,000 small files, one 1 GB file
 and one 10 GB file with holes and 8 KiB of data, on the disk of $QUENDRIL_COPY_BENCH_DIR or
 /var/tmp/quendril-copy-bench, not on a tmpfs)
+       bench/benchmark.py --response      (the window's longest wait for an event posted to it while it
+copies the 10,000 small files and one 10 GB file of data, or the largest whole number of GB that fits twice
+on that disk, in the same place)
 
 $QUENDRIL_BUILD_DIR names the build folder to take the tools from (default build/).
 """
+import contextlib
 import os
 import random
 import shutil
@@ -25,6 +29,7 @@ ROOT = os.path.dirname(HERE)
 BUILD = os.environ.get("QUENDRIL_BUILD_DIR", os.path.join(ROOT, "build"))
 SCAN_TOOL = os.path.join(BUILD, "bench", "quendril-scan")
 GUI_BENCH = os.path.join(BUILD, "bench", "quendril-gui-bench")
+GUI_COPY_BENCH = os.path.join(BUILD, "bench", "quendril-gui-copy-bench")
 PROBE = os.path.join(BUILD, "tests", "ui", "accessibility", "quendril_atspi_probe")
 WITH_BUS = os.path.join(ROOT, "scripts", "with-accessibility-bus.sh")
 COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
@@ -34,6 +39,8 @@ COLD_RUNS = 3
 COPY_FILES = 10_000
 BIG_FILE_BYTES = 1 << 30
 SPARSE_FILE_BYTES = 10 << 30
+RESPONSE_FILE_BYTES = 10 << 30
+RESPONSE_ROOM_LEFT = 4 << 30  # what the response benchmark leaves free on its disk
 RUNS = 5
 FIND = "find -printf %p %T@"
 
@@ -140,16 +147,9 @@ WINDOW_CASES = [
 def compare_in_window(source, target):
     """Best times of one comparison in the program's own window, on an Xvfb display of its own, for each of
     WINDOW_CASES: (label, seconds)."""
-    display = next((f":{n}" for n in range(150, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
-    if display is None or not shutil.which("Xvfb"):
-        return []
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        for _ in range(50):
-            if os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
-                break
-            time.sleep(0.1)
+    with own_display() as display:
+        if display is None:
+            return []
         results = []
         for label, shown, bus, reader in WINDOW_CASES:
             if reader and not os.path.exists(PROBE):
@@ -165,6 +165,23 @@ def compare_in_window(source, target):
                 env["NO_AT_BRIDGE"] = "1"
                 results.append((label, window_runs(source, target, shown, reader, env)))
         return results
+
+
+@contextlib.contextmanager
+def own_display():
+    """An Xvfb display of the benchmark's own while the block runs: its name, or None without Xvfb."""
+    display = next((f":{n}" for n in range(150, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
+    if display is None or not shutil.which("Xvfb"):
+        yield None
+        return
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(50):
+            if os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
+                break
+            time.sleep(0.1)
+        yield display
     finally:
         server.terminate()
         server.wait()
@@ -252,6 +269,59 @@ def copy_benchmark():
         print(f"{name:26} {tool:16.3f} {plain:9.3f} {tool / plain:6.2f} {synced:14.3f} {tool / synced:6.2f}"
               f" {tool_space:>14} {cp_space:>9}")
     shutil.rmtree(trash, ignore_errors=True)
+
+
+def ensure_data_file(base, size):
+    """One file of size bytes of data, no holes (a 64 MiB random block over and over), made once and kept;
+    other sizes made before are removed."""
+    folder = os.path.join(base, f"data-{size >> 30}g")
+    path = os.path.join(folder, "one.bin")
+    for name in os.listdir(base):
+        if name.startswith("data-") and os.path.join(base, name) != folder:
+            shutil.rmtree(os.path.join(base, name))
+    if not os.path.exists(path):
+        os.makedirs(folder, exist_ok=True)
+        block = os.urandom(64 << 20)
+        with open(path + ".part", "wb") as handle:
+            for _ in range(size // len(block)):
+                handle.write(block)
+        os.rename(path + ".part", path)
+    return folder
+
+
+def window_response():
+    """The longest wait of an event posted to the window while the window copies, on a display of its
+    own with an accessibility bus running."""
+    base = os.environ.get("QUENDRIL_COPY_BENCH_DIR", "/var/tmp/quendril-copy-bench")
+    sources = os.path.join(base, "sources")
+    small, _ = ensure_copy_sources(sources)
+    made = sum(os.path.getsize(os.path.join(root, name)) for root, _, names in os.walk(sources)
+               for name in names if root.startswith(os.path.join(sources, "data-")))
+    room = shutil.disk_usage(base).free + made - RESPONSE_ROOM_LEFT
+    size = min(RESPONSE_FILE_BYTES, (room // 2) >> 30 << 30)
+    cases = [(f"{COPY_FILES} small files in 500 folders", small)]
+    if size >= 1 << 30:
+        cases.append((f"one {size >> 30} GB file" + ("" if size == RESPONSE_FILE_BYTES else
+                                                     " (the largest that fits twice on the disk)"),
+                      ensure_data_file(sources, size)))
+    destination = os.path.join(base, "destination")
+    with own_display() as display:
+        if display is None:
+            print("no Xvfb: the window's response is not measured")
+            return
+        env = {k: v for k, v in os.environ.items() if k != "AT_SPI_BUS_ADDRESS"}
+        env["DISPLAY"] = display
+        print(f"the window copies into a fresh folder on the disk of {base} (one request per folder, "
+              f"one command); an event posted to it every 2 ms once the last was handled")
+        print(f"{'case':50} {'copy s':>8} {'longest wait ms':>16} {'events timed':>13}")
+        for name, source in cases:
+            subprocess.run(["rm", "-rf", destination], check=True)
+            subprocess.run(["sync"], check=True)
+            out = subprocess.run([WITH_BUS, GUI_COPY_BENCH, source, destination], env=env,
+                                 capture_output=True, text=True, check=True)
+            seconds, longest, timed = out.stdout.split()[-3:]
+            print(f"{name:50} {float(seconds):8.2f} {float(longest):16.1f} {int(timed):13}")
+        subprocess.run(["rm", "-rf", destination], check=True)
 
 
 def scan_commands(source, target):
@@ -358,6 +428,11 @@ def main():
         # One case of the window's comparison, in the environment the caller set up (an accessibility bus).
         source, target, shown, reader = sys.argv[2:6]
         print(window_runs(source, target, shown == "1", reader == "1"))
+        return
+    if sys.argv[1:] == ["--response"]:
+        if "QUENDRIL_BUILD_DIR" not in os.environ:
+            subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
+        window_response()
         return
     if sys.argv[1:] == ["--copy"]:
         if "QUENDRIL_BUILD_DIR" not in os.environ:

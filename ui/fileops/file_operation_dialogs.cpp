@@ -11,6 +11,7 @@
 #include "ui/fileops/file_operation_progress_wnd.h"
 
 #include <algorithm>
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
@@ -75,9 +76,14 @@ FileOperationDialogs::~FileOperationDialogs() {
 void FileOperationDialogs::BeginRequest(const FileOperationRequest& request) {
     m_pRequest = &request;
     m_nRequestBytes = 0;
+    m_requestStarted = Clock::now();
+    m_inRequest = true;
 }
 
 void FileOperationDialogs::EndRequest() {
+    if (m_inRequest)
+        m_worked += Clock::now() - m_requestStarted;
+    m_inRequest = false;
     if (m_pRequest)
         m_nFilesBefore += m_pRequest->items.size();
     m_nBytesBefore += m_nRequestBytes;
@@ -86,7 +92,43 @@ void FileOperationDialogs::EndRequest() {
 }
 
 bool FileOperationDialogs::CancelRequested() const {
-    return m_pProgressWnd && m_pProgressWnd->CancelRequested();
+    return m_cancelled || (m_pProgressWnd && m_pProgressWnd->CancelRequested());
+}
+
+void FileOperationDialogs::RequestCancel() {
+    m_cancelled = true;
+    if (m_pProgressWnd)
+        m_pProgressWnd->RequestCancel();
+    if (m_asking && m_asking->IsModal())
+        m_asking->EndModal(wxID_CANCEL);
+}
+
+bool FileOperationDialogs::ConfirmCancel() {
+    if (CancelRequested())
+        return true;
+    // This question is the innermost: neither the progress window nor a question of the command answers
+    // while it is open.
+    if (m_pProgressWnd) {
+        m_pProgressWnd->SetAnswerable(false);
+        m_pProgressWnd->Disable();
+    }
+    const wxString message = m_nOperation == FO_DELETE
+                                 ? _("Files are being moved to the Trash. Cancel and close the window?")
+                                 : _("Files are being copied. Cancel and close the window?");
+    CQuestionDlg dialog(m_pParent.get(), wxART_QUESTION, message, {Button(wxID_YES), Button(wxID_NO)},
+                        wxID_NO, wxID_NO);
+    const bool cancel = dialog.ShowModal() == wxID_YES;
+    if (m_pProgressWnd) {
+        m_pProgressWnd->Enable();
+        m_pProgressWnd->SetAnswerable(m_asking != nullptr);
+    }
+    if (cancel)
+        RequestCancel();
+    return cancel;
+}
+
+FileOperationDialogs::Clock::duration FileOperationDialogs::TimeWorked(Clock::time_point now) const {
+    return m_worked + (m_inRequest ? now - m_requestStarted : Clock::duration::zero());
 }
 
 FileOperationProgress FileOperationDialogs::CommandProgress(const FileOperationProgress& request) const {
@@ -121,35 +163,53 @@ bool FileOperationDialogs::Progress(const FileOperationProgress& requestProgress
             return true;
         m_pFocusBefore = wxWindow::FindFocus();
         m_pProgressWnd = new CFileOperationProgressWnd(m_pParent.get(), m_nOperation);
-        m_pProgressWnd->ShowProgress(progress, now - m_started);
+        m_pProgressWnd->SetCancelHandler([this] { RequestCancel(); });
+        m_pProgressWnd->ShowProgress(progress, TimeWorked(now));
         m_pProgressWnd->Show();
         // The keys go to the progress window now: Escape and Space cancel.
         m_pProgressWnd->CancelButton()->SetFocus();
         m_pDisabler = std::make_unique<wxWindowDisabler>(m_pProgressWnd.get());
         m_lastShown = now;
     } else if (now - m_lastShown >= kShowInterval) {
-        m_pProgressWnd->ShowProgress(progress, now - m_started);
+        m_pProgressWnd->ShowProgress(progress, TimeWorked(now));
         m_lastShown = now;
     }
     PumpMessages();
     return m_pProgressWnd && !m_pProgressWnd->CancelRequested();
 }
 
-int FileOperationDialogs::Ask(CQuestionDlg& dialog) {
-    // The program is ending on a signal: nobody is asked, every question is answered Cancel.
-    if (TerminationRequested())
+int FileOperationDialogs::Ask(CQuestionDlg& dialog, const std::string& path) {
+    // The program is ending on a signal, or the command was cancelled: nobody is asked, every question is
+    // answered Cancel.
+    if (TerminationRequested() || CancelRequested())
         return wxID_CANCEL;
     const Clock::time_point asked = Clock::now();
+    if (m_pProgressWnd) {
+        m_pProgressWnd->ShowFile(path);
+        m_pProgressWnd->SetAnswerable(true);
+        // The question's modal grab holds for its own window group only, so the progress window's
+        // Cancel and the main window's close box are still heard.
+        GtkWindowGroup* group = gtk_window_group_new();
+        gtk_window_group_add_window(group, GTK_WINDOW(dialog.GetHandle()));
+        g_object_unref(group);
+    }
+    m_asking = &dialog;
     const int answer = dialog.ShowModal();
-    m_started += Clock::now() - asked;
-    return answer;
+    m_asking = nullptr;
+    if (m_pProgressWnd)
+        m_pProgressWnd->SetAnswerable(false);
+    const Clock::duration took = Clock::now() - asked;
+    m_started += took;
+    m_requestStarted += took;
+    return CancelRequested() ? wxID_CANCEL : answer;
 }
 
-ConfirmAnswer FileOperationDialogs::AskConfirm(const wxArtID& icon, const wxString& message, int defaultId) {
+ConfirmAnswer FileOperationDialogs::AskConfirm(const wxArtID& icon, const wxString& message, int defaultId,
+                                               const std::string& path) {
     CQuestionDlg dialog(DialogParent(), icon, message,
                         {Button(wxID_YES), Button(wxID_YESTOALL), Button(wxID_NO), Button(wxID_CANCEL)},
                         defaultId, wxID_CANCEL);
-    return ConfirmAnswerOf(Ask(dialog));
+    return ConfirmAnswerOf(Ask(dialog, path));
 }
 
 wxString FileOperationDialogs::StampText(const FileStamp& stamp) const {
@@ -172,13 +232,13 @@ ConfirmAnswer FileOperationDialogs::ConfirmReplace(const std::string& destinatio
                         {Button(wxID_YES), Button(wxID_YESTOALL), Button(wxID_NO), Button(wxID_CANCEL)},
                         wxID_NO, wxID_CANCEL,
                         {{_("Existing file:"), StampText(existing)}, {_("New copy:"), StampText(incoming)}});
-    return ConfirmAnswerOf(Ask(dialog));
+    return ConfirmAnswerOf(Ask(dialog, destination));
 }
 
 ConfirmAnswer FileOperationDialogs::ConfirmNewFolder(const std::string& folder) {
     return AskConfirm(wxART_QUESTION,
                       wxString::Format(_("The folder\n%s\ndoes not exist. Create it?"), ShownText(folder)),
-                      wxID_YES);
+                      wxID_YES, folder);
 }
 
 bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
@@ -216,7 +276,8 @@ bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
     // Moving to the Trash can be undone; a permanent deletion cannot, so there Enter keeps the files.
     CQuestionDlg dialog(DialogParent(), permanently ? wxART_WARNING : wxART_QUESTION, message,
                         {Button(wxID_YES), Button(wxID_NO)}, permanently ? wxID_NO : wxID_YES, wxID_NO);
-    return Ask(dialog) == wxID_YES;
+    return Ask(dialog, m_pRequest && !m_pRequest->items.empty() ? m_pRequest->items.front().source
+                                                                : std::string()) == wxID_YES;
 }
 
 ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bool replacing) {
@@ -227,7 +288,7 @@ ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bo
             ShownText(path)) +
         "\n" +
         (replacing ? _("Replace it and delete the old file permanently?") : _("Delete it permanently?"));
-    return AskConfirm(wxART_WARNING, message, wxID_NO);
+    return AskConfirm(wxART_WARNING, message, wxID_NO, path);
 }
 
 void FileOperationDialogs::ReportNewerDestination(const std::string& destination, const FileStamp& existing,
@@ -239,7 +300,7 @@ void FileOperationDialogs::ReportNewerDestination(const std::string& destination
                          ShownText(destination)),
         {Button(wxID_OK)}, wxID_OK, wxID_OK,
         {{_("Kept file:"), StampText(existing)}, {_("Not copied:"), StampText(incoming)}});
-    Ask(dialog);
+    Ask(dialog, destination);
 }
 
 ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std::string& reason,
@@ -253,7 +314,7 @@ ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std
         buttons.insert(buttons.begin() + 2, Button(kSkipAllId));
     }
     CQuestionDlg dialog(DialogParent(), wxART_ERROR, message, buttons, wxID_RETRY, wxID_CANCEL);
-    switch (Ask(dialog)) {
+    switch (Ask(dialog, path)) {
     case wxID_RETRY:
         return ErrorAnswer::Retry;
     case wxID_IGNORE:

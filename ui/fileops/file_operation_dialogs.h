@@ -42,8 +42,13 @@ public:
     // question names its files.
     void BeginRequest(const FileOperationRequest& request);
     void EndRequest();
-    // The user asked the progress window to cancel.
+    // The user asked to cancel the command (in the progress window, or through RequestCancel).
     bool CancelRequested() const;
+    // Cancels the command as the progress window's Cancel does; an open question is answered Cancel.
+    void RequestCancel();
+    // Asks whether to cancel the command (the main window is being closed), over whatever is open; true
+    // when the user chose to, and the command is then cancelled.
+    bool ConfirmCancel();
 
     // The progress window while it is up, else nullptr.
     CFileOperationProgressWnd* ProgressWindow() const;
@@ -57,10 +62,14 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Shows a question over the progress window (or the parent) and answers the button chosen. The time
-    // the user takes to answer does not count towards the progress window's delay.
-    int Ask(CQuestionDlg& dialog);
-    ConfirmAnswer AskConfirm(const wxArtID& icon, const wxString& message, int defaultId);
+    // Shows a question about path over the progress window (or the parent) and answers the button chosen.
+    // The progress window names path and stays answerable meanwhile: its Cancel answers Cancel. The time
+    // the user takes to answer counts neither towards the progress window's delay nor as time worked.
+    int Ask(CQuestionDlg& dialog, const std::string& path);
+    ConfirmAnswer AskConfirm(const wxArtID& icon, const wxString& message, int defaultId,
+                             const std::string& path);
+    // The time spent working on requests so far, questions left out.
+    Clock::duration TimeWorked(Clock::time_point now) const;
     wxWindow* DialogParent() const;
     wxString StampText(const FileStamp& stamp) const;
 
@@ -77,6 +86,11 @@ private:
     bool m_bLongDates;
     Clock::time_point m_started;
     Clock::time_point m_lastShown;
+    Clock::duration m_worked{};         // of the requests done
+    Clock::time_point m_requestStarted; // of the request running, moved on by the time of its questions
+    bool m_inRequest = false;
+    bool m_cancelled = false;
+    CQuestionDlg* m_asking = nullptr; // the question open
     wxWeakRef<CFileOperationProgressWnd> m_pProgressWnd;
     wxWeakRef<wxWindow> m_pFocusBefore;
     std::unique_ptr<wxWindowDisabler> m_pDisabler;

@@ -1,8 +1,10 @@
 #include "ui/fileops/file_operation_progress_wnd.h"
 
+#include "ui/common/accessible_widgets.h"
 #include "ui/common/shown_text.h"
 
 #include <algorithm>
+#include <atk/atk.h>
 #include <cmath>
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -81,6 +83,11 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     sizer->Add(m_pRemaining, 0, wxLEFT | wxRIGHT, gap);
     sizer->Add(m_pCancel, 0, wxALIGN_RIGHT | wxALL, gap);
     SetSizerAndFit(sizer);
+    // A screen reader reads the dialog's texts as it opens, and the gauge as a progress bar under the
+    // dialog's action.
+    const wxString name = operation == FO_DELETE ? _("Deleting files") : _("Copying files");
+    NameAccessible(*this, name, ATK_ROLE_DIALOG);
+    NameAccessible(*m_pGauge, action->GetLabelText(), ATK_ROLE_PROGRESS_BAR);
     // Escape presses Cancel; the close box asks the same but leaves the window up until the request stops.
     SetEscapeId(wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
@@ -94,11 +101,15 @@ CFileOperationProgressWnd::CFileOperationProgressWnd(wxWindow* parent, int opera
     CentreOnParent();
 }
 
+void CFileOperationProgressWnd::ShowFile(const std::string& path) {
+    const std::string folder = FolderPart(path);
+    m_pFileName->SetLabelText(ShownText(FileNamePart(path)));
+    m_pFolder->SetLabelText(folder.empty() ? wxString() : wxString::Format(_("in %s"), ShownText(folder)));
+}
+
 void CFileOperationProgressWnd::ShowProgress(const FileOperationProgress& progress,
                                              std::chrono::steady_clock::duration elapsed) {
-    const std::string folder = FolderPart(progress.currentFile);
-    m_pFileName->SetLabelText(ShownText(FileNamePart(progress.currentFile)));
-    m_pFolder->SetLabelText(folder.empty() ? wxString() : wxString::Format(_("in %s"), ShownText(folder)));
+    ShowFile(progress.currentFile);
     m_pCount->SetLabelText(
         wxString::Format(wxPLURAL("%llu of %llu file", "%llu of %llu files", progress.filesTotal),
                          (unsigned long long)progress.filesDone, (unsigned long long)progress.filesTotal));
@@ -123,6 +134,9 @@ wxString CFileOperationProgressWnd::CountText() const {
 wxString CFileOperationProgressWnd::BytesText() const {
     return m_pBytes->GetLabelText();
 }
+wxString CFileOperationProgressWnd::RemainingText() const {
+    return m_pRemaining->GetLabelText();
+}
 
 void CFileOperationProgressWnd::OnCancel(wxCommandEvent&) {
     RequestCancel();
@@ -134,4 +148,12 @@ void CFileOperationProgressWnd::RequestCancel() {
     m_bCancelRequested = true;
     m_pCancel->SetLabel(_("Cancelling..."));
     m_pCancel->Disable();
+    if (m_onCancel)
+        m_onCancel();
+}
+
+bool CFileOperationProgressWnd::Enable(bool enable) {
+    if (!enable && m_answerable)
+        return false;
+    return wxDialog::Enable(enable);
 }

@@ -5,6 +5,7 @@
 #include "core/shell/command_ids.h"
 #include "core/shell/help_page.h"
 #include "core/shell/status_pane_widths.h"
+#include "core/system/termination_signals.h"
 #include "ui/common/user_language.h"
 #include "ui/resources/icons.h"
 #include "ui/settings/lost_settings_message.h"
@@ -191,6 +192,19 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     // a close that cannot be refused waits for that moment (the window is hidden at once), because the run
     // is on the stack and still uses the view and its list.
     if (CHeaderView* view = View(); view && view->IsRunning()) {
+        // A copy or delete is asked about first: cancelled, its current file is finished or rolled back
+        // and nothing more starts. A close that cannot be refused, or one on a termination signal, cancels
+        // it without asking.
+        if (m_fileOperations.Working()) {
+            if (event.CanVeto() && !TerminationRequested()) {
+                if (!m_fileOperations.ConfirmCancel()) {
+                    event.Veto();
+                    return;
+                }
+            } else {
+                m_fileOperations.Cancel();
+            }
+        }
         view->StopForClose();
         if (event.CanVeto())
             event.Veto();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/settings/window_placement.h"
+#include "ui/shell/close_box_watch.h"
 #include "ui/shell/window_file_operation_runner.h"
 #include "ui/view/view_frame.h"
 
@@ -80,4 +81,9 @@ private:
     bool m_bClampWhenPlaced = false;
     WindowFileOperationRunner m_fileOperations{this, [this] { CloseForSignal(); }};
     FileOperationRunner* m_pFileOperationRunner = nullptr;
+    // While a command copies or deletes the frame takes no input, and the toolkit ignores its close box.
+    CloseBoxWatch m_closeBox{*this, [this] {
+                                 if (m_fileOperations.Working())
+                                     Close();
+                             }};
 };

@@ -1,8 +1,22 @@
 #include "ui/shell/window_file_operation_runner.h"
 
-#include "core/fileops/file_operation_service.h"
+#include "core/fileops/background_request.h"
 #include "core/system/termination_signals.h"
+#include "ui/common/message_pump.h"
 #include "ui/fileops/file_operation_dialogs.h"
+
+#include <glib.h>
+#include <optional>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+namespace {
+
+// The longest this thread waits for the window's events before it looks at the request again.
+constexpr unsigned long kLookInterval = 20;
+
+} // namespace
 
 WindowFileOperationRunner::WindowFileOperationRunner(wxWindow* owner, std::function<void()> onTerminated)
     : m_pOwner(owner), m_onTerminated(std::move(onTerminated)) {}
@@ -10,6 +24,7 @@ WindowFileOperationRunner::WindowFileOperationRunner(wxWindow* owner, std::funct
 WindowFileOperationRunner::~WindowFileOperationRunner() = default;
 
 void WindowFileOperationRunner::BeginCommand(int operation, const FileOperationTotals& totals) {
+    HoldInput();
     m_pCommand = std::make_unique<FileOperationDialogs>(m_pOwner.get(), operation, totals);
 }
 
@@ -26,13 +41,48 @@ FileOperationResult WindowFileOperationRunner::Run(const FileOperationRequest& r
 
 FileOperationResult WindowFileOperationRunner::RunRequest(const FileOperationRequest& request) {
     if (!m_pCommand) {
-        FileOperationDialogs dialogs(m_pOwner.get(), request.operation);
-        dialogs.BeginRequest(request);
-        return RunFileOperation(request, dialogs);
+        HoldInput();
+        FileOperationResult result;
+        {
+            FileOperationDialogs dialogs(m_pOwner.get(), request.operation);
+            dialogs.BeginRequest(request);
+            result = RunInBackground(request, dialogs);
+        }
+        EndInput();
+        return result;
     }
     m_pCommand->BeginRequest(request);
-    const FileOperationResult result = RunFileOperation(request, *m_pCommand);
+    const FileOperationResult result = RunInBackground(request, *m_pCommand);
     m_pCommand->EndRequest();
+    return result;
+}
+
+FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperationRequest& request,
+                                                               FileOperationDialogs& dialogs) {
+    ++m_working;
+    m_running = &dialogs;
+    FileOperationResult result;
+    {
+        // Called before the main loop runs (from a tool), the runner handles the events in a loop of its own.
+        std::unique_ptr<wxGUIEventLoop> ownLoop;
+        std::optional<wxEventLoopActivator> activeLoop;
+        if (!wxEventLoopBase::GetActive()) {
+            ownLoop = std::make_unique<wxGUIEventLoop>();
+            activeLoop.emplace(ownLoop.get());
+        }
+        wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
+        // A question or the request's end ends the wait for events at once.
+        BackgroundRequest background(request, [] { g_main_context_wakeup(nullptr); });
+        while (!background.Serve(dialogs)) {
+            if (dialogs.CancelRequested())
+                background.Cancel();
+            loop.DispatchTimeout(kLookInterval);
+            PumpMessages();
+        }
+        result = background.Result();
+    }
+    m_running = nullptr;
+    --m_working;
     return result;
 }
 
@@ -40,6 +90,34 @@ bool WindowFileOperationRunner::CommandCancelled() const {
     return m_pCommand && m_pCommand->CancelRequested();
 }
 
+bool WindowFileOperationRunner::ConfirmCancel() {
+    FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_running;
+    return !dialogs || dialogs->ConfirmCancel();
+}
+
+void WindowFileOperationRunner::Cancel() {
+    if (FileOperationDialogs* dialogs = m_pCommand ? m_pCommand.get() : m_running)
+        dialogs->RequestCancel();
+}
+
 void WindowFileOperationRunner::EndCommand() {
+    // The windows take input again before the keys go back where they were.
+    EndInput();
     m_pCommand.reset();
+}
+
+void WindowFileOperationRunner::HoldInput() {
+    if (m_disabler)
+        return;
+    m_focusBefore = wxWindow::FindFocus();
+    m_disabler = std::make_unique<wxWindowDisabler>();
+}
+
+void WindowFileOperationRunner::EndInput() {
+    if (!m_disabler)
+        return;
+    m_disabler.reset();
+    if (m_focusBefore)
+        m_focusBefore->SetFocus();
+    m_focusBefore = nullptr;
 }

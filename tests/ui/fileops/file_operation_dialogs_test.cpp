@@ -370,6 +370,37 @@ TEST(FileOperationDialogs, CancelAndTheCloseBoxStopTheRequestAtTheNextReport) {
     }
 }
 
+// The time left goes by the time spent copying: neither a question's wait for its answer nor the time
+// between two requests (a message of the command's) counts.
+TEST(FileOperationDialogs, TheTimeLeftCountsOnlyTheTimeSpentCopying) {
+    const FileOperationRequest request{FO_COPY, {{"/data/src/a", "/data/dst/a"}}, "/data/dst", FOF_ALLOWUNDO};
+    FileOperationDialogs dialogs(&MainFrame(), FO_COPY, {2, 100});
+    const auto report = [&](std::uint64_t bytesDone) {
+        return dialogs.Progress({"/data/src/a", 0, 1, bytesDone, 50});
+    };
+    dialogs.BeginRequest(request);
+    for (auto end = std::chrono::steady_clock::now() + 1200ms; std::chrono::steady_clock::now() < end;) {
+        ASSERT_TRUE(report(0));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(dialogs.ProgressWindow());
+    // A question answered after 2 s, then a quarter of the command's bytes are done.
+    wxTEST_DIALOG(dialogs.ConfirmReplace("/data/dst/a", {}, {}), Answer<CQuestionDlg>([](CQuestionDlg&) {
+                      std::this_thread::sleep_for(2s);
+                      return wxID_YES;
+                  }));
+    ASSERT_TRUE(report(25));
+    EXPECT_EQ(dialogs.ProgressWindow()->RemainingText(), "About 4 seconds left");
+    // The first request ends half way through the command, and the second starts 2 s later.
+    ASSERT_TRUE(report(50));
+    dialogs.EndRequest();
+    std::this_thread::sleep_for(2s);
+    dialogs.BeginRequest(request);
+    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(report(0));
+    EXPECT_EQ(dialogs.ProgressWindow()->RemainingText(), "About 1 second left");
+}
+
 namespace {
 
 std::string Content(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <map>
 #include <string>
+#include <thread>
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -36,6 +37,16 @@ bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::millise
         wxMilliSleep(5);
     }
     return true;
+}
+
+void CheckFromTheLoop(std::function<bool()> check, int times) {
+    MainFrame().CallAfter([check, times] {
+        if (!check() && times > 1)
+            std::thread([check, times] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                CheckFromTheLoop(check, times - 1);
+            }).detach();
+    });
 }
 
 void RunEventsFor(std::chrono::milliseconds duration) {

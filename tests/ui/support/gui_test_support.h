@@ -22,6 +22,9 @@ bool RunEventsUntil(const std::function<bool()>& condition,
                     std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
 // Lets the event loop run for a while.
 void RunEventsFor(std::chrono::milliseconds duration);
+// Runs check from the main loop (whichever loop is running: a command's or a dialog's) every few
+// milliseconds until it answers true, for about ten seconds at most; returns at once.
+void CheckFromTheLoop(std::function<bool()> check, int times = 2000);
 
 // Under a window manager, waits until the main window has its frame and the toolkit has taken it into
 // the window's size, so that a test that sizes the window finds the size it gave.
