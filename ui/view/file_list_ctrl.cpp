@@ -277,7 +277,7 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     dc.SetTextForeground(text);
 
     // The first text ends where the source date begins (on a folder row, where the last column begins).
-    const wxString first = ShownText(item->SourceNameText());
+    const wxString first = ShownText(m_rows.NameText(*item, true));
     const int firstEnd = folderRow ? geometry.lastText.left : geometry.sourceDate.left;
     const int x = geometry.firstText.left;
     if (current && m_bSourceSide) {
@@ -304,8 +304,8 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
         FillSpan(dc, geometry.lastText, T, height, highlight);
         dc.SetTextForeground(highlightText);
     }
-    DrawCellText(dc, ShownText(item->TargetNameText()), geometry.lastText.left, textTop, geometry.lastText,
-                 height);
+    DrawCellText(dc, ShownText(m_rows.NameText(*item, false)), geometry.lastText.left, textTop,
+                 geometry.lastText, height);
 }
 
 void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {
