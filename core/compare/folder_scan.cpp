@@ -9,6 +9,7 @@
 #include "core/settings/registry_key.h"
 #include "core/settings/settings_layout.h"
 #include "core/system/file_time.h"
+#include "core/system/folder_paths.h"
 #include "core/system/name_order.h"
 #include "core/system/open_file_limit.h"
 #include "core/system/path_join.h"
@@ -393,6 +394,9 @@ void FolderScan::Run() {
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
                        const std::string& filter, const ReadAheadTuning& tuning,
                        ReadAheadStatistics* statistics) {
+    // A side whose top folder is missing lists as empty; the rows keep that it was missing.
+    host.Rows().SetTopFolders(sourceFolder, targetFolder, FolderIsMissing(sourceFolder),
+                              FolderIsMissing(targetFolder));
     bool outOfMemory = false;
     bool outOfHandles = false;
     try {

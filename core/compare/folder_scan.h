@@ -13,7 +13,8 @@ class CompareHost;
 // depth first, each folder's rows before its sub-folders'. The caller has cleared the rows, zeroed the
 // counters and set the comparing flag.
 //
-// An empty folder text means that side is empty at every depth. Only regular files, folders and links to
+// An empty folder text means that side is empty at every depth, as is a top folder that is missing (the
+// rows record the two top folders and which was missing). Only regular files, folders and links to
 // them are listed. A link to a folder is followed only when that folder was not entered on its side yet
 // (ScanSide has the rule). An entry whose stat fails and a folder that cannot be read are skipped silently.
 // The comparison ends early, with the rows listed so far, after Stop Compare, when the window goes away,

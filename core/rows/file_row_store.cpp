@@ -1,6 +1,7 @@
 #include "core/rows/file_row_store.h"
 
 #include "core/system/busy_cursor.h"
+#include "core/system/translation.h"
 
 #include <climits>
 #include <memory>
@@ -123,6 +124,21 @@ void FileRowStore::DeleteAllFileItems() {
     m_chunks.clear();
     m_chunks.shrink_to_fit();
     m_nRows = 0;
+    SetTopFolders({}, {}, false, false);
+}
+
+void FileRowStore::SetTopFolders(std::string_view source, std::string_view target, bool sourceMissing,
+                                 bool targetMissing) {
+    m_sourceTop = source;
+    m_targetTop = target;
+    m_sourceTopMissing = sourceMissing;
+    m_targetTopMissing = targetMissing;
+}
+
+std::string FileRowStore::NameText(const CFileItem& item, bool source) const {
+    if (item.m_bFolderRow && TopFolderMissing(source))
+        return Translate("(does not exist)");
+    return source ? item.SourceNameText() : item.TargetNameText();
 }
 
 std::size_t FileRowStore::MemoryUsed() const {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,8 +97,19 @@ public:
     bool RequiresSync(int row) const;
     void RecountTagged();
 
-    // Releases every row's record, then removes all rows. The counters are left as they are.
+    // Releases every row's record, then removes all rows and forgets the top folders. The counters are left
+    // as they are.
     void DeleteAllFileItems();
+
+    // The two top folders the rows are listed from, and whether each was missing then; empty and present
+    // until a comparison records them.
+    void SetTopFolders(std::string_view source, std::string_view target, bool sourceMissing,
+                       bool targetMissing);
+    const std::string& TopFolder(bool source) const { return source ? m_sourceTop : m_targetTop; }
+    bool TopFolderMissing(bool source) const { return source ? m_sourceTopMissing : m_targetTopMissing; }
+    // The text of a row's name column on one side: the record's, but on a folder row of a side whose top
+    // folder was missing, a text that says the folder does not exist.
+    std::string NameText(const CFileItem& item, bool source) const;
 
     // Bytes held for rows, records and texts.
     std::size_t MemoryUsed() const;
@@ -125,6 +137,10 @@ private:
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     int m_nRows = 0;
+    std::string m_sourceTop;
+    std::string m_targetTop;
+    bool m_sourceTopMissing = false;
+    bool m_targetTopMissing = false;
     int m_nMaxRows;
     // Records and folder nodes apart from the texts, so that no record is padded to its alignment.
     TextArena m_records;

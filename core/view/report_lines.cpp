@@ -9,7 +9,7 @@ ReportLine ReportLineOfRow(const FileRowStore& rows, int row) {
     if (!item)
         return {};
     if (item->m_bFolderRow)
-        return {item->SourceNameText(), {}, {}, {}, item->TargetNameText()};
+        return {rows.NameText(*item, true), {}, {}, {}, rows.NameText(*item, false)};
     return {item->SourceNameText(), item->SourceDateText(), std::string(rows.GetMarkText(row)),
             item->TargetDateText(), item->TargetNameText()};
 }

@@ -2,10 +2,35 @@
 
 #include "core/settings/history_rules.h"
 
+#include <cstring>
 #include <gtk/gtk.h>
+#include <string_view>
 #include <wx/dnd.h>
 
 namespace {
+
+// The length of text without the line feeds and carriage returns at its end.
+std::size_t LengthWithoutEndLineBreaks(std::string_view text) {
+    const std::size_t last = text.find_last_not_of("\r\n");
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// The field's "insert-text" handler: text that ends in line breaks goes in without them.
+void InsertWithoutEndLineBreaks(GtkEditable* editable, const gchar* text, gint length, gint* position,
+                                gpointer) {
+    const std::string_view inserted(text, length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
+    const std::size_t kept = LengthWithoutEndLineBreaks(inserted);
+    if (kept == inserted.size())
+        return;
+    g_signal_stop_emission_by_name(editable, "insert-text");
+    if (kept == 0)
+        return;
+    g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(InsertWithoutEndLineBreaks),
+                                    nullptr);
+    gtk_editable_insert_text(editable, text, static_cast<gint>(kept), position);
+    g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(InsertWithoutEndLineBreaks),
+                                      nullptr);
+}
 
 // Texts in the store are the bytes of UTF-8; a field's text goes there the same way.
 std::string ToBytes(const wxString& text) {
@@ -40,10 +65,16 @@ void KeepButtonsOutOfTabOrder(GtkWidget* widget, gpointer) {
 
 } // namespace
 
+wxString WithoutEndLineBreaks(const wxString& text) {
+    const std::string bytes = text.utf8_string();
+    return wxString::FromUTF8(bytes.data(), LengthWithoutEndLineBreaks(bytes));
+}
+
 CHistoryCombo::CHistoryCombo(wxWindow* parent, wxWindowID id)
     : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN) {
     // Tab goes from box to box, as it would without the toolkit's focusable drop-down button.
     KeepButtonsOutOfTabOrder(GetHandle(), nullptr);
+    g_signal_connect(GetEntry(), "insert-text", G_CALLBACK(InsertWithoutEndLineBreaks), nullptr);
 }
 
 std::vector<std::string> CHistoryCombo::Entries() const {

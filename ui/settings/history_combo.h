@@ -6,8 +6,13 @@
 #include <vector>
 #include <wx/combobox.h>
 
+// The text without the line feeds and carriage returns at its end; spaces stay, as a name can end in one.
+wxString WithoutEndLineBreaks(const wxString& text);
+
 // An editable drop-down box that remembers the texts it was used with, most recent first, in its own
-// settings key. The Source and Target boxes also take a folder dropped on them from a file manager.
+// settings key. The Source and Target boxes also take a folder dropped on them from a file manager. Text
+// put into the field, typed, pasted or dropped, loses the line breaks at its end, which a path copied
+// from a terminal or a file often carries.
 class CHistoryCombo : public wxComboBox {
 public:
     CHistoryCombo(wxWindow* parent, wxWindowID id);

@@ -20,6 +20,7 @@
 #include "ui/view/header_view.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/cshelp.h>
@@ -32,6 +33,13 @@ namespace {
 bool s_bFirstShow = true;
 
 const char* const kCaption = wxTRANSLATE("Quendril - Compare and Synchronize Folders 1.1 - Interim Release");
+
+// Escape that no control of the window took, also while no control has the focus (as while a comparison
+// runs, its inputs disabled): it stops a running comparison. An open menu or dialog takes its keys itself,
+// so they never come here.
+gboolean OnEscapeNobodyTook(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer frame) {
+    return static_cast<CMainFrame*>(frame)->StopComparisonByKey();
+}
 
 } // namespace
 
@@ -71,6 +79,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     MakeStatusBarAccessible(*m_wndStatusBar);
     SetPaneWidths();
     m_bars.Update();
+    // The toolkit offers a window's key to its accelerators once no control has taken it.
+    GtkAccelGroup* keys = gtk_accel_group_new();
+    gtk_accel_group_connect(keys, GDK_KEY_Escape, GdkModifierType(0), GtkAccelFlags(0),
+                            g_cclosure_new(G_CALLBACK(OnEscapeNobodyTook), this, nullptr));
+    gtk_window_add_accel_group(GTK_WINDOW(GetHandle()), keys);
+    g_object_unref(keys);
 }
 
 void CMainFrame::BindHandlers() {
@@ -185,6 +199,15 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
     if (CHeaderView* view = View(); view && m_wndStatusBar)
         view->UpdateStatusPanes(*m_wndStatusBar);
     event.Skip();
+}
+
+bool CMainFrame::StopComparisonByKey() {
+    if (!CommandAllowed(ID_STOP_COMPARE))
+        return false;
+    wxCommandEvent stop(wxEVT_MENU, ID_STOP_COMPARE);
+    stop.SetEventObject(this);
+    ProcessWindowEvent(stop);
+    return true;
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -37,6 +37,10 @@ public:
     // or a dialog is still on the stack (then a later call does it). Safe to call again meanwhile.
     void CloseForSignal();
 
+    // Escape that no control took: sends Stop Compare while it is enabled (a comparison runs); false, with
+    // nothing done, at any other time.
+    bool StopComparisonByKey();
+
     // Whether the frame answers the command (for toolbar buttons without a state rule).
     static bool AnswersCommand(int id);
 

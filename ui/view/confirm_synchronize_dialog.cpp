@@ -3,6 +3,7 @@
 #include "core/operations/options_values.h"
 #include "ui/view/confirm_dialog_layout.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/toplevel.h>
@@ -17,6 +18,16 @@ CConfirmSynchronizeDlg::CConfirmSynchronizeDlg(wxWindow* parent)
     m_btnToSource = checks[1];
     m_pConfirmOverwrites = checks[2];
     m_pConfirmNewFolders = checks[3];
+    for (wxCheckBox* direction : {m_btnToTarget, m_btnToSource})
+        direction->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateOk(); });
+}
+
+bool CConfirmSynchronizeDlg::HasFilesToCopy() const {
+    return (m_nToTarget != 0 && m_btnToTarget->GetValue()) || (m_nToSource != 0 && m_btnToSource->GetValue());
+}
+
+void CConfirmSynchronizeDlg::UpdateOk() {
+    FindWindow(wxID_OK)->Enable(HasFilesToCopy());
 }
 
 bool CConfirmSynchronizeDlg::TransferDataToWindow() {
@@ -28,6 +39,12 @@ bool CConfirmSynchronizeDlg::TransferDataToWindow() {
     m_btnToTarget->SetLabel(m_strToTargetText);
     m_btnToSource->Enable(m_nToSource != 0);
     m_btnToSource->SetLabel(m_strToSourceText);
+    UpdateOk();
+    // The keys start on OK, or while it cannot be pressed on the first direction that has files.
+    wxWindow* focus = FindWindow(wxID_OK);
+    if (!focus->IsEnabled())
+        focus = m_nToTarget != 0 ? m_btnToTarget : m_nToSource != 0 ? m_btnToSource : FindWindow(wxID_CANCEL);
+    focus->SetFocus();
     RefitConfirmDialog(*this);
     return true;
 }

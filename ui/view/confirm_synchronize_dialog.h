@@ -13,7 +13,9 @@ inline constexpr int IDC_CONFIRM_NEW_FOLDERS = 1012;
 // Confirm Synchronize: the two copy directions with their file counts, "Confirm overwrites" and "Confirm
 // new folders", with OK and Cancel. A plain data carrier: the caller sets the texts, the counts and the
 // check states, shows it modally and reads the check states after OK. A direction with no files cannot be
-// changed, but shows and returns its state.
+// changed, but shows and returns its state. OK can be pressed only while a ticked direction has files to
+// copy, so that OK never copies nothing (and the comparison after it never throws the tags away for
+// nothing); until then the keys start on the first direction that has files.
 class CConfirmSynchronizeDlg : public DataDialog {
 public:
     // The dialog belongs to parent's top-level window and opens centred on it.
@@ -34,6 +36,10 @@ public:
     std::int32_t m_bConfirmNewFolders = 0;
 
 private:
+    // Whether a ticked direction has files to copy, as the boxes are now.
+    bool HasFilesToCopy() const;
+    void UpdateOk();
+
     wxCheckBox* m_pConfirmOverwrites = nullptr;
     wxCheckBox* m_pConfirmNewFolders = nullptr;
 };

@@ -320,7 +320,7 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
     // The first text ends where the source date begins (on a folder row, where the last column begins).
     const RowSpan firstPart{geometry.firstText.left,
                             folderRow ? geometry.lastText.left : geometry.sourceDate.left};
-    const wxString first = ShownText(item->SourceNameText());
+    const wxString first = ShownText(m_rows.NameText(*item, true));
     if (current && m_bSourceSide) {
         // The highlighted part in the highlight's colours; a folder path that runs on past it keeps its own.
         const wxString fitted = FittedText(dc, first, firstPart.right - firstPart.left);
@@ -347,7 +347,7 @@ void CFileListCtrl::DrawItem(wxDC& dc, const wxRect& rect, int row) const {
         FillSpan(dc, geometry.lastText, T, height, highlight);
         dc.SetTextForeground(highlightText);
     }
-    DrawCellText(dc, ShownText(item->TargetNameText()), geometry.lastText, textTop, height);
+    DrawCellText(dc, ShownText(m_rows.NameText(*item, false)), geometry.lastText, textTop, height);
 }
 
 void CFileListCtrl::DrawVisibleRows(wxDC& dc) const {

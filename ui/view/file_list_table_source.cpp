@@ -18,7 +18,7 @@ std::string FileListTableSource::CellText(int row, int column) const {
     auto shown = [](std::string_view bytes) { return std::string(ShownText(bytes).utf8_str()); };
     switch (column) {
     case 0:
-        return shown(item->SourceNameText());
+        return shown(rows.NameText(*item, true));
     case 1:
         return folderRow ? std::string() : item->SourceDateText();
     case 2:
@@ -26,7 +26,7 @@ std::string FileListTableSource::CellText(int row, int column) const {
     case 3:
         return folderRow ? std::string() : item->TargetDateText();
     case 4:
-        return shown(item->TargetNameText());
+        return shown(rows.NameText(*item, false));
     default:
         return {};
     }

@@ -4,6 +4,11 @@
 #include "ui/view/header_view.h"
 #include "ui/view/view_command_host.h"
 
+#include "ui/common/question_dialog.h"
+#include "ui/common/shown_text.h"
+
+#include <wx/intl.h>
+
 void CHeaderView::OnSynchronize(wxCommandEvent&) {
     if (!m_pFileList)
         return;
@@ -28,4 +33,16 @@ std::optional<SynchronizeChoices> ViewCommandHost::Confirm(const TaggedCounts& c
         return std::nullopt;
     return SynchronizeChoices{dialog.m_bConfirmOverwrites, dialog.m_bToTarget, dialog.m_bToSource,
                               dialog.m_bConfirmNewFolders};
+}
+
+bool ViewCommandHost::ConfirmCreateTopFolder(const std::string& folder, std::int32_t files) {
+    // Most likely the folder's name was mistyped, and Yes copies a whole side into a new folder: Enter and
+    // Escape say No.
+    const wxString message = wxString::Format(
+        wxPLURAL("The folder\n%s\ndoes not exist. Create it and copy %d file into it?",
+                 "The folder\n%s\ndoes not exist. Create it and copy %d files into it?", files),
+        ShownText(folder), files);
+    CQuestionDlg question(m_view.GetFrame(), wxART_QUESTION, message,
+                          {{wxID_YES, _("&Yes")}, {wxID_NO, _("&No")}}, wxID_NO, wxID_NO);
+    return question.ShowModal() == wxID_YES;
 }

@@ -35,9 +35,10 @@ ViewCommandHost::ViewCommandHost(CHeaderView& view, const wxString& source, cons
     : m_view(view), m_source(source), m_target(target), m_filter(filter), m_batches(view) {}
 
 void ViewCommandHost::TakeBoxTexts() {
-    m_source = m_view.SourceBox()->GetValue();
-    m_target = m_view.TargetBox()->GetValue();
-    m_filter = m_view.FileTypesBox()->GetValue();
+    // A line break at the end is never part of a folder or a pattern.
+    m_source = WithoutEndLineBreaks(m_view.SourceBox()->GetValue());
+    m_target = WithoutEndLineBreaks(m_view.TargetBox()->GetValue());
+    m_filter = WithoutEndLineBreaks(m_view.FileTypesBox()->GetValue());
 }
 
 void ViewCommandHost::EnableInputs(bool enable) {

@@ -33,6 +33,8 @@ public:
     // Confirm Synchronize, in sync_command.cpp.
     std::optional<SynchronizeChoices> Confirm(const TaggedCounts& counts,
                                               const SynchronizeChoices& stored) override;
+    // The question before a missing top folder is made, in sync_command.cpp.
+    bool ConfirmCreateTopFolder(const std::string& folder, std::int32_t files) override;
     // Confirm Deletions, in delete_command.cpp.
     std::optional<DeletionChoices> Confirm(const TaggedCounts& counts,
                                            const DeletionChoices& stored) override;

@@ -95,7 +95,8 @@ private:
 
 // The window: the boxes hold boxTexts ("source|target|filter"); the scan lists the rows of listed (each
 // counted as a listed file) and then does what duringScan does, as a user would at its pump points; the
-// dialogs answer with the answers given (nothing for Cancel).
+// dialogs answer with the answers given (nothing for Cancel), and so does the question before a missing top
+// folder is made.
 class RecordingCommandHost : public SynchronizeCommandHost, public DeleteCommandHost {
 public:
     RecordingCommandHost(ViewRunState& state, FileRowStore& rows, Log& log)
@@ -106,6 +107,7 @@ public:
     std::function<void()> duringScan;
     std::optional<SynchronizeChoices> synchronizeAnswer;
     std::optional<DeletionChoices> deleteAnswer;
+    bool createTopFolderAnswer = false;
 
     void TakeBoxTexts() override {
         m_texts = boxTexts;
@@ -141,6 +143,11 @@ public:
         m_log.push_back(Question("delete", counts) +
                         Digits({stored.m_bConfirmDeletions, stored.m_bFromSource, stored.m_bFromTarget}));
         return deleteAnswer;
+    }
+    bool ConfirmCreateTopFolder(const std::string& folder, std::int32_t files) override {
+        m_log.push_back("create " + folder + " for " + std::to_string(files) + " files? " +
+                        (createTopFolderAnswer ? "yes" : "no"));
+        return createTopFolderAnswer;
     }
     BatchHost& Batches() override { return m_batches; }
     void ReportLostSettings(const std::vector<std::string>& lostKeys) override {

@@ -1,8 +1,10 @@
 #include "core/operations/delete_sequence.h"
 #include "core/operations/synchronize_sequence.h"
 #include "core/settings/settings_location.h"
+#include "core/system/folder_paths.h"
 #include "tests/core/operations/command_test_host.h"
 #include "tests/support/fresh_settings_store.h"
+#include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -125,6 +127,60 @@ TEST(SynchronizeSequence, TheDialogTheDirectionsAndTheComparisonAfterThemFollowI
                   RecordingCommandHost::Digits({stored.m_bConfirmOverwrites, stored.m_bToTarget,
                                                 stored.m_bToSource, stored.m_bConfirmNewFolders}))
             << c.what;
+    }
+}
+
+TEST(SynchronizeSequence, AMissingDestinationTopFolderIsMadeOnlyWhenTheUserSaysSo) {
+    FreshSettingsStore fresh;
+    TemporaryFolder folder("top");
+    const std::string source = folder.Path();
+    const std::string target = folder.Path() + "/not/there";
+    const std::string sub = target + "/a";
+    const std::vector<TestRow> toTarget = {
+        {source.c_str(), "1", target.c_str(), "", DIR_TO_TARGET},
+        {source.c_str(), "3", sub.c_str(), "", DIR_TO_TARGET},
+    };
+    const Log asked = {"synchronize 2>0< stored 0000"};
+    const std::string question = "create " + target + " for 2 files? ";
+    const Log copies = {"begin copy 2 files", "copy 0x250 " + source + "/1 running",
+                        "copy 0x250 " + source + "/3 running", "end"};
+    const struct {
+        const char* what;
+        bool listedMissing; // the comparison found the target missing
+        bool there;         // the target is there when Synchronize runs
+        bool answer;
+        Log log;
+    } cases[] = {
+        {"No: nothing is made, copied or compared, so the tags stay", true, false, false,
+         Joined({asked, {question + "no"}})},
+        {"Yes: the folder is made before the copies, which the comparison follows", true, false, true,
+         Joined({asked, {question + "yes"}, copies, CompareAgain("/s|/t|*.*")})},
+        {"missing now, though the comparison found it: asked all the same", false, false, false,
+         Joined({asked, {question + "no"}})},
+        {"made since the comparison: nothing to ask", true, true, false,
+         Joined({asked, copies, CompareAgain("/s|/t|*.*")})},
+    };
+    for (const auto& c : cases) {
+        WriteSynchronizeChoices({0, 0, 0, 0});
+        if (c.there) {
+            ASSERT_TRUE(MakeFolders(target));
+        }
+        Log log;
+        BusyCursorLog busy(log);
+        ViewRunState state;
+        state.m_flags = {1, 0, 1, 0, 1, 1};
+        FileRowStore rows;
+        Fill(rows, toTarget);
+        rows.SetTopFolders(source, target, false, c.listedMissing);
+        RecordingCommandHost host(state, rows, log);
+        host.synchronizeAnswer = SynchronizeChoices{0, 1, 0, 0};
+        host.createTopFolderAnswer = c.answer;
+        RecordingCommandRunner runner(state, log);
+        RunSynchronize(state, rows, runner, host);
+        EXPECT_EQ(log, c.log) << c.what;
+        EXPECT_EQ(IsFolder(target), c.there || c.answer) << c.what;
+        EXPECT_FALSE(IsFolder(sub)) << "only the top folder is made here; the copies make the rest";
+        std::filesystem::remove_all(folder.Path() + "/not");
     }
 }
 

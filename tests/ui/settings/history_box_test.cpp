@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dnd.h>
 
 namespace {
@@ -94,6 +96,49 @@ TEST(HistoryBoxes, ADroppedPathBecomesTheWholeTextOfTheFolderBoxesOnly) {
         EXPECT_EQ(ListOf(*box), before) << "a drop does not change the history";
     }
     EXPECT_EQ(view.FileTypesBox()->GetDropTarget(), nullptr);
+}
+
+namespace {
+
+// Texts put into a folder box and what the box keeps of them: the line breaks at the end go, spaces stay.
+const struct {
+    const char* given;
+    const char* kept;
+} kLineBreakCases[] = {
+    {"/home/user/Projects\n", "/home/user/Projects"},
+    {"/home/user/Projects\r\n", "/home/user/Projects"},
+    {"/home/user/Projects\n\r\n", "/home/user/Projects"},
+    {"/home/user/two spaces  \n", "/home/user/two spaces  "},
+    {"/home/user/no break ", "/home/user/no break "},
+};
+
+} // namespace
+
+TEST(HistoryBoxes, APathDroppedWithLineBreaksAtItsEndLosesThemButKeepsItsSpaces) {
+    CHistoryCombo& box = *MainView().SourceBox();
+    for (const auto& c : kLineBreakCases) {
+        wxArrayString dropped;
+        dropped.push_back(c.given);
+        ASSERT_TRUE(dynamic_cast<wxFileDropTarget&>(*box.GetDropTarget()).OnDropFiles(5, 5, dropped));
+        EXPECT_EQ(box.GetValue().utf8_string(), c.kept);
+    }
+}
+
+TEST(FolderBoxClipboard, TextPastedIntoAFolderBoxLosesTheLineBreaksAtItsEndButKeepsItsSpaces) {
+    CHeaderView& view = MainView();
+    for (CHistoryCombo* box : {view.SourceBox(), view.TargetBox()}) {
+        for (const auto& c : kLineBreakCases) {
+            {
+                wxClipboardLocker lock;
+                wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(c.given)));
+            }
+            box->SetValue("");
+            box->SetFocus();
+            box->Paste();
+            EXPECT_TRUE(RunEventsUntil([&] { return !box->GetValue().empty(); })) << c.given;
+            EXPECT_EQ(box->GetValue().utf8_string(), c.kept);
+        }
+    }
 }
 
 TEST(TabKeys, StopAtEveryControlFromTheSourceBoxOn) {

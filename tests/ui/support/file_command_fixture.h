@@ -139,12 +139,26 @@ inline std::string ShownChecks(wxWindow& dialog, std::initializer_list<int> ids)
     return text;
 }
 
-// Sets the check boxes as a user leaves them, from the same letters (case does not matter).
+// Sets the check boxes as a user leaves them, from the same letters (case does not matter): each box that
+// changes tells the dialog as a click does.
 inline void SetChecks(wxWindow& dialog, std::initializer_list<int> ids, const std::string& text) {
     std::size_t index = 0;
     for (int id : ids) {
         const char letter = text[index++];
-        if (auto* check = wxDynamicCast(dialog.FindWindow(id), wxCheckBox))
-            check->SetValue(letter == 'x' || letter == 'X');
+        auto* check = wxDynamicCast(dialog.FindWindow(id), wxCheckBox);
+        const bool ticked = letter == 'x' || letter == 'X';
+        if (!check || check->GetValue() == ticked)
+            continue;
+        check->SetValue(ticked);
+        wxCommandEvent click(wxEVT_CHECKBOX, id);
+        click.SetEventObject(check);
+        click.SetInt(ticked ? 1 : 0);
+        check->ProcessWindowEvent(click);
     }
+}
+
+// Whether the dialog's OK button can be pressed.
+inline bool OkEnabled(wxWindow& dialog) {
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    return ok && ok->IsEnabled();
 }

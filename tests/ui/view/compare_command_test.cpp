@@ -12,8 +12,10 @@
 #include <set>
 #include <thread>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -245,6 +247,60 @@ TEST(CompareCommand, StopKeepsThePairInProgressAndListsNoLaterPair) {
     CompareTree(tree, true);
     EXPECT_EQ(ListRows().GetItemCount(), 9);
     EXPECT_EQ(ListRows().TaggedToTarget(), 6);
+}
+
+TEST(CompareCommand, FolderTextsAreTakenWithoutTheLineBreaksAtTheirEnds) {
+    TestTree tree;
+    tree.file("src/a", kNew);
+    tree.file("dst/a", kOld);
+    CompareFolders(tree.path("src") + "\n", tree.path("dst") + "\r\n");
+    EXPECT_GE(FindRow("a", "a"), 0) << "both folders were listed";
+    EXPECT_EQ(MainView().SourceBox()->GetString(0).utf8_string(), tree.path("src"));
+    EXPECT_EQ(MainView().TargetBox()->GetString(0).utf8_string(), tree.path("dst"));
+}
+
+TEST(CompareKeys, EscapeStopsTheRunAsStopCompareDoes) {
+    TestTree tree;
+    WriteNestedTree(tree);
+    // Without a window manager the keyboard goes to the window under the pointer.
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(MainFrame().GetScreenRect().GetPosition() + MainFrame().GetSize() / 2);
+    RunEventsFor(std::chrono::milliseconds(50));
+    // The Source box loses the focus when the run disables it, so that no control has it; the list keeps it.
+    for (wxWindow* focus : std::initializer_list<wxWindow*>{MainView().SourceBox(), &FileList()}) {
+        SCOPED_TRACE(focus == &FileList() ? "the list has the focus" : "no control has the focus");
+        focus->SetFocus();
+        RunEventsFor(std::chrono::milliseconds(50));
+        int pumps = 0;
+        bool stopped = false;
+        // At the first pump point Escape goes through the X server, and the window's events are handled as
+        // at the pump points, until the run takes note or a while has passed.
+        AtEveryPumpPoint stop([&] {
+            if (pumps++ > 0)
+                return;
+            simulator.Char(WXK_ESCAPE);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!(stopped = MainView().Flags().m_bComparing == 0) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+                while (loop && loop->Pending())
+                    loop->Dispatch();
+                wxMilliSleep(5);
+            }
+        });
+        CompareTree(tree, true);
+        ASSERT_GE(pumps, 1);
+        EXPECT_TRUE(stopped) << "Escape did not stop the comparison";
+        // The root pair's header row and its three files; nothing of a or b.
+        EXPECT_EQ(ListRows().GetItemCount(), 4);
+        EXPECT_FALSE(MenuItemEnabled(ID_STOP_COMPARE));
+        EXPECT_TRUE(AllInputsEnabled(true));
+    }
+
+    // At rest Escape changes nothing: the next comparison lists everything.
+    PressKey(WXK_ESCAPE);
+    CompareTree(tree, true);
+    EXPECT_EQ(ListRows().GetItemCount(), 9);
 }
 
 TEST(CompareCommand, TaggingDuringARunActsOnTheRowsListedSoFar) {

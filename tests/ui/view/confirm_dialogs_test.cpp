@@ -107,6 +107,44 @@ TEST(ConfirmDialogs, SynchronizeExchangesItsMembersAndLocksTheEmptyDirections) {
     }
 }
 
+TEST(ConfirmDialogs, SynchronizeOkWaitsForATickedDirectionWithFilesToCopy) {
+    const struct {
+        const char* what;
+        SyncSetup setup; // counts, then overwrites, to target, to source, new folders
+        bool okAtOpen;
+        const char* leave; // to target, to source, overwrites, new folders
+        bool okAfter;
+    } cases[] = {
+        {"first run: files to target, nothing ticked; ticking that direction enables OK",
+         {5, 0, 0, 0, 0, 0},
+         false,
+         "x---",
+         true},
+        {"the two confirmations are no direction", {5, 3, 0, 0, 0, 0}, false, "--xx", false},
+        {"a ticked direction is unticked", {5, 3, 0, 1, 0, 0}, true, "----", false},
+        {"the other direction ticked instead", {5, 3, 0, 1, 0, 0}, true, "-x--", true},
+        {"ticks kept on both locked directions: nothing to copy", {0, 0, 1, 1, 1, 1}, false, "XXxx", false},
+        {"the one ticked direction is locked, the one with files is not ticked",
+         {0, 4, 0, 1, 0, 0},
+         false,
+         "X---",
+         false},
+    };
+    for (const auto& c : cases) {
+        CConfirmSynchronizeDlg dialog(MainView().FileList());
+        Fill(dialog, c.setup);
+        bool okAtOpen = !c.okAtOpen, okAfter = !c.okAfter;
+        wxTEST_DIALOG(dialog.ShowModal(), Answer<CConfirmSynchronizeDlg>([&](auto& shownDialog) {
+                          okAtOpen = OkEnabled(shownDialog);
+                          SetChecks(shownDialog, kSyncBoxes, c.leave);
+                          okAfter = OkEnabled(shownDialog);
+                          return wxID_CANCEL;
+                      }));
+        EXPECT_EQ(okAtOpen, c.okAtOpen) << c.what;
+        EXPECT_EQ(okAfter, c.okAfter) << c.what;
+    }
+}
+
 TEST(ConfirmDialogs, DeleteExchangesItsMembersWithBothSidesAlwaysOpen) {
     const struct {
         std::int32_t fromSource, fromTarget, confirm;
@@ -262,7 +300,7 @@ std::vector<int> PressKeys(wxDialog& dialog, std::initializer_list<int> keys, in
 TEST(ConfirmDialogsKeys, TabVisitsOkCancelAndTheBoxesEnterIsOkEscapeIsCancel) {
     {
         CConfirmSynchronizeDlg dialog(MainView().FileList());
-        Fill(dialog, {1, 1, 0, 0, 0, 0});
+        Fill(dialog, {1, 1, 0, 1, 0, 0});
         int result = wxID_NONE;
         const std::vector<int> focus =
             PressKeys(dialog, {WXK_TAB, WXK_TAB, WXK_TAB, WXK_TAB, WXK_TAB, WXK_TAB, WXK_ESCAPE}, result);
@@ -272,11 +310,21 @@ TEST(ConfirmDialogsKeys, TabVisitsOkCancelAndTheBoxesEnterIsOkEscapeIsCancel) {
     }
     {
         CConfirmSynchronizeDlg dialog(MainView().FileList());
-        Fill(dialog, {0, 0, 1, 1, 0, 0});
+        Fill(dialog, {1, 0, 1, 1, 0, 0});
         int result = wxID_NONE;
         PressKeys(dialog, {WXK_RETURN}, result);
         EXPECT_EQ(result, wxID_OK) << "Enter as soon as it opens";
         EXPECT_EQ(Members(dialog), "1 0 1 0");
+    }
+    {
+        // Nothing ticked yet: the keys start on the direction that has files, Space ticks it, Enter is OK.
+        CConfirmSynchronizeDlg dialog(MainView().FileList());
+        Fill(dialog, {0, 3, 0, 0, 0, 0});
+        int result = wxID_NONE;
+        const std::vector<int> focus = PressKeys(dialog, {WXK_SPACE, WXK_RETURN}, result);
+        EXPECT_EQ(focus, (std::vector<int>{IDC_TO_SOURCE, IDC_TO_SOURCE}));
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_EQ(Members(dialog), "0 1 0 0");
     }
     for (int key : {WXK_RETURN, WXK_ESCAPE}) {
         CConfirmDeleteDlg dialog(MainView().FileList());

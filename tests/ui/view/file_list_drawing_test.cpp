@@ -33,6 +33,8 @@ struct RowParts {
 // An empty list with the tag images of a comparison, at the first-start column widths.
 void StartEmptyList() {
     TestTree tree;
+    tree.folder("src");
+    tree.folder("dst");
     CompareTree(tree);
     ASSERT_NE(FileList().GetStateImageList(), nullptr);
     UseDefaultColumnWidths();

@@ -205,10 +205,11 @@ TEST(KeyboardWalkKeys, TheWholeJobWithKeysAlone) {
         {"gone.txt untagged for the copy",
          [&] { return !ListRows().IsTagged(row("gone.txt")); },
          {{'f', wxMOD_ALT}, {'s', 0}}},
-        // The dialog opens on OK: Tab to the copies to the target and tick them, on to "Confirm
-        // overwrites" (the other direction has nothing to copy and is passed over), tick it, back to OK.
+        // Nothing is ticked yet, so OK cannot be pressed and the dialog opens on the copies to the target:
+        // tick them, on to "Confirm overwrites" (the other direction has nothing to copy and is passed
+        // over), tick it, back to OK.
         {"the Confirm Synchronize dialog", [] { return Shown<CConfirmSynchronizeDlg>() != nullptr; },
-         Keys({WXK_TAB, WXK_TAB, WXK_SPACE})},
+         Keys({WXK_SPACE})},
         {"the copies to the target ticked", [] { return Ticked<CConfirmSynchronizeDlg>(IDC_TO_TARGET); },
          Keys({WXK_TAB, WXK_SPACE})},
         {"Confirm overwrites ticked", [] { return Ticked<CConfirmSynchronizeDlg>(IDC_CONFIRM); },

@@ -4,8 +4,13 @@
 #include "tests/ui/support/file_command_fixture.h"
 #include "ui/view/confirm_dialog_layout.h"
 #include "ui/view/confirm_synchronize_dialog.h"
+#include "ui/view/file_list_table_source.h"
+
+#include "core/system/folder_paths.h"
+#include "core/view/report_lines.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,16 +42,34 @@ bool RowsFrom(const std::string& sourceFolder) {
     return rows.GetItemCount() > 0;
 }
 
+// A question answered with answer; its message, its buttons and its default are added to seen as
+// "message|<ids>|default <id>".
+Answer<CQuestionDlg> QuestionSeen(std::vector<std::string>& seen, int answer) {
+    return Answer<CQuestionDlg>([&seen, answer](CQuestionDlg& question) {
+        std::string buttons;
+        for (const QuestionButton& button : question.Buttons())
+            buttons += (buttons.empty() ? "" : " ") + std::to_string(button.id);
+        seen.push_back(question.Message().utf8_string() + "|" + buttons + "|default " +
+                       std::to_string(question.DefaultId()));
+        return answer;
+    });
+}
+
 } // namespace
 
-TEST(SynchronizeCommand, FirstRunOkStoresFourZerosCopiesNothingAndComparesWithTheBoxesTexts) {
+TEST(SynchronizeCommand, FirstRunOkWaitsForATickedDirectionSoTheTagsAreNeverThrownAway) {
     FreshSettingsStore fresh;
     TestTree tree;
     tree.file("src/a", kNew);
     tree.file("dst/a", kOld);
+    tree.file("src/b", kNew);
+    tree.file("dst/b", kOld);
     tree.file("other/b", kOld);
     CompareTree(tree);
     ASSERT_TRUE(RowsFrom(tree.path("src")));
+    // A hand-picked choice: only b.
+    ListRows().SetTagMark(FindRow("a", "a"), TAG_OFF);
+    ListRows().RecountTagged();
     RecordingFileOperations runner;
 
     // Cancel: nothing stored, copied or compared.
@@ -57,11 +80,18 @@ TEST(SynchronizeCommand, FirstRunOkStoresFourZerosCopiesNothingAndComparesWithTh
     EXPECT_EQ(StoredConfirm(), "- - - -");
     EXPECT_TRUE(RowsFrom(tree.path("src")));
 
-    // OK with every box left clear.
-    wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), Leave("----", wxID_OK, &shown));
-    EXPECT_EQ(shown, "-_--");
-    EXPECT_EQ(StoredConfirm(), "0 0 0 0");
-    EXPECT_TRUE(runner.requests.empty());
+    // Every box clear as on a first run: OK cannot be pressed until a direction with files is ticked.
+    bool okAtOpen = true, okTicked = false;
+    wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), SyncAnswer([&](CConfirmSynchronizeDlg& dialog) {
+                      okAtOpen = OkEnabled(dialog);
+                      SetChecks(dialog, kBoxes, "x---");
+                      okTicked = OkEnabled(dialog);
+                      return wxID_OK;
+                  }));
+    EXPECT_FALSE(okAtOpen) << "OK with nothing ticked copies nothing and compares again, losing the tags";
+    EXPECT_TRUE(okTicked);
+    EXPECT_EQ(StoredConfirm(), "0 1 0 0");
+    EXPECT_EQ(runner.Lines(tree.root()), (std::vector<std::string>{"copy 0x250 [dst] src/b>dst/b"}));
     EXPECT_TRUE(RowsFrom(tree.path("other"))) << "the comparison runs again on the boxes' texts";
     EXPECT_TRUE(MenuItemEnabled(ID_SYNCHRONIZE));
 }
@@ -127,6 +157,7 @@ TEST(SynchronizeCommand, AnAbortedRequestIsReportedOnceAndTheRestStillRun) {
     TestTree tree;
     for (const char* path : {"src/1", "src/a/2", "src/b/3", "other/4"})
         tree.file(path, kOld);
+    tree.folder("dst");
     CompareTree(tree, true);
     MainView().SourceBox()->SetValue(wxString::FromUTF8(tree.path("other")));
     RecordingFileOperations runner({2});
@@ -150,6 +181,64 @@ TEST(SynchronizeCommand, ACopyWithoutDestinationFolderIsRefusedWithAMessage) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("no destination folder"), std::string::npos) << messages[0];
     EXPECT_EQ(messages[0].find("aborted"), std::string::npos) << messages[0];
+}
+
+TEST(SynchronizeCommand, AMissingTopFolderIsShownAsSuchAndMadeOnlyWhenTheUserSaysSo) {
+    TestTree tree;
+    tree.file("dst/1", kOld);
+    tree.file("dst/sub/2", kOld);
+    // A mistyped Source.
+    const std::string missing = tree.path("Projcts");
+    const std::string question =
+        "The folder\n" + missing + "\ndoes not exist. Create it and copy 2 files into it?|" +
+        std::to_string(wxID_YES) + " " + std::to_string(wxID_NO) + "|default " + std::to_string(wxID_NO);
+    for (const std::uint32_t createFolders : {0u, 1u}) {
+        SCOPED_TRACE(createFolders ? "Confirm new folders on" : "Confirm new folders off");
+        StoreConfirm(0, 0, 1, createFolders);
+        CompareFolders(missing, tree.path("dst"), true);
+        ASSERT_EQ(ListRows().TaggedToSource(), 2);
+
+        // Each folder row says that the source does not exist where its folder would be.
+        FileListTableSource table(FileList());
+        int folderRows = 0;
+        for (int row = 0; row < ListRows().GetItemCount(); ++row) {
+            const CFileItem& item = *ListRows().GetItemData(row);
+            if (!item.m_bFolderRow)
+                continue;
+            ++folderRows;
+            EXPECT_EQ(table.CellText(row, 0), "(does not exist)");
+            EXPECT_EQ(table.CellText(row, 4), item.m_strTargetFolder.str());
+            EXPECT_EQ(ReportLineOfRow(ListRows(), row)[0], "(does not exist)");
+        }
+        EXPECT_EQ(folderRows, 2);
+
+        // No: nothing made or copied, and the rows stay with their tags.
+        MainView().SourceBox()->SetValue(wxString::FromUTF8(tree.path("dst")));
+        RecordingFileOperations declined;
+        std::vector<std::string> asked;
+        wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), Leave(createFolders ? "-x-x" : "-x--", wxID_OK),
+                      QuestionSeen(asked, wxID_NO));
+        EXPECT_EQ(asked, (std::vector<std::string>{question}));
+        EXPECT_TRUE(declined.requests.empty());
+        EXPECT_FALSE(IsFolder(missing));
+        EXPECT_EQ(ListRows().GetItemData(0)->m_strSourceFolder.str(), missing)
+            << "nothing was copied: the rows and their tags stay for another try";
+        EXPECT_EQ(ListRows().TaggedToSource(), 2);
+
+        // Yes: the folder is made, once, and the files go into it.
+        MainView().SourceBox()->SetValue(wxString::FromUTF8(missing));
+        RecordingFileOperations accepted;
+        asked.clear();
+        wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), Leave(createFolders ? "-x-x" : "-x--", wxID_OK),
+                      QuestionSeen(asked, wxID_YES));
+        EXPECT_EQ(asked, (std::vector<std::string>{question}));
+        EXPECT_TRUE(IsFolder(missing));
+        const std::string flags = createFolders ? "0x50" : "0x250";
+        EXPECT_EQ(accepted.Lines(tree.root()),
+                  (std::vector<std::string>{"copy " + flags + " [Projcts] dst/1>Projcts/1",
+                                            "copy " + flags + " [Projcts/sub] dst/sub/2>Projcts/sub/2"}));
+        ASSERT_EQ(::rmdir(missing.c_str()), 0);
+    }
 }
 
 TEST(SynchronizeCommand, DeleteTaggedFilesIsEnabledExactlyWhenSynchronizeIs) {
