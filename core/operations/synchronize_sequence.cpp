@@ -17,10 +17,10 @@ void RunSynchronize(ViewRunState& state, FileRowStore& rows, FileOperationRunner
     const bool confirmNewFolders = chosen->m_bConfirmNewFolders != 0;
     const bool toTarget = counts.toTarget != 0 && chosen->m_bToTarget;
     const bool toSource = counts.toSource != 0 && chosen->m_bToSource;
-    RunCommandDirections(state, runner, host, FO_COPY, CopyTotals(rows, toTarget, toSource), toTarget,
-                         toSource, [&](bool sourceToTarget) {
+    RunCommandDirections(state, runner, host, host.Batches(), FO_COPY, CopyTotals(rows, toTarget, toSource),
+                         toTarget, toSource, [&](bool sourceToTarget, FileCommandOutcome& outcome) {
                              CopyTaggedRows(rows, sourceToTarget, confirmOverwrites, confirmNewFolders,
-                                            runner, host.Batches());
+                                            runner, host.Batches(), outcome);
                          });
     // The boxes' texts as they are now, which may differ from those the rows were listed with.
     if (!state.m_closing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileops/command_answers.h"
 #include "core/fileops/file_operation.h"
 
 #include <chrono>
@@ -16,7 +17,8 @@ class wxWindowDisabler;
 // the command has been at work for about half a second, and a dialog for each question. The window shows
 // the command's files and bytes done of its totals, whichever request is running. While it is up the
 // program's other windows are disabled, so no command starts meanwhile, and each progress report keeps
-// the program responsive and repainted. The progress window closes when this object goes away.
+// the program responsive and repainted. The progress window closes when this object goes away. The answers
+// given for all, and a Cancel, hold for as long as the object lives (CommandAnswers).
 class FileOperationDialogs : public FileOperationPrompts {
 public:
     // Totals of zero: the progress shown is that of each request on its own.
@@ -34,7 +36,7 @@ public:
     ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) override;
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override;
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;
     // One program message naming the files (the first ten, and how many more).
     void ReportLostAttributes(const std::vector<std::string>& destinations) override;
 
@@ -42,7 +44,7 @@ public:
     // question names its files.
     void BeginRequest(const FileOperationRequest& request);
     void EndRequest();
-    // The user asked the progress window to cancel.
+    // The user asked the progress window to cancel, or cancelled a question.
     bool CancelRequested() const;
 
     // The progress window while it is up, else nullptr.
@@ -50,6 +52,8 @@ public:
 
     // The identifier of the error question's Skip All button.
     static constexpr int kSkipAllId = wxID_HIGHEST + 1;
+    // The identifier of the replace question's No to All button.
+    static constexpr int kNoToAllId = wxID_HIGHEST + 2;
 
     // How long a request works before its progress window comes up.
     static constexpr std::chrono::milliseconds kProgressDelay{500};
@@ -60,6 +64,11 @@ private:
     // Shows a question over the progress window (or the parent) and answers the button chosen. The time
     // the user takes to answer does not count towards the progress window's delay.
     int Ask(CQuestionDlg& dialog);
+    bool ReportProgress(const FileOperationProgress& progress);
+    ConfirmAnswer AskReplace(const std::string& destination, const FileStamp& existing,
+                             const FileStamp& incoming);
+    ConfirmAnswer AskDelete(std::size_t count, bool permanently);
+    ErrorAnswer AskError(const std::string& path, const std::string& reason, bool recurs);
     ConfirmAnswer AskConfirm(const wxArtID& icon, const wxString& message, int defaultId);
     wxWindow* DialogParent() const;
     wxString StampText(const FileStamp& stamp) const;
@@ -80,4 +89,5 @@ private:
     wxWeakRef<CFileOperationProgressWnd> m_pProgressWnd;
     wxWeakRef<wxWindow> m_pFocusBefore;
     std::unique_ptr<wxWindowDisabler> m_pDisabler;
+    CommandAnswers m_answers;
 };
