@@ -52,3 +52,39 @@ bool CommandAnswers::Progress(const std::function<bool()>& report) {
         m_cancelled = true;
     return !m_cancelled;
 }
+
+bool AnsweredPrompts::Progress(const FileOperationProgress& progress) {
+    return m_answers.Progress([&] { return m_asked.Progress(progress); });
+}
+
+ConfirmAnswer AnsweredPrompts::ConfirmReplace(const std::string& destination, const FileStamp& existing,
+                                              const FileStamp& incoming) {
+    return m_answers.Replace([&] { return m_asked.ConfirmReplace(destination, existing, incoming); });
+}
+
+ConfirmAnswer AnsweredPrompts::ConfirmNewFolder(const std::string& folder) {
+    return m_answers.NewFolder([&] { return m_asked.ConfirmNewFolder(folder); });
+}
+
+bool AnsweredPrompts::ConfirmDelete(std::size_t count, bool permanently) {
+    // A face that answers yes or no has no Yes to All; its no is a No for this request.
+    return m_answers.Delete(
+        [&] { return m_asked.ConfirmDelete(count, permanently) ? ConfirmAnswer::Yes : ConfirmAnswer::No; });
+}
+
+ConfirmAnswer AnsweredPrompts::ConfirmPermanent(const std::string& path, bool replacing) {
+    return m_answers.Permanent([&] { return m_asked.ConfirmPermanent(path, replacing); });
+}
+
+void AnsweredPrompts::ReportNewerDestination(const std::string& destination, const FileStamp& existing,
+                                             const FileStamp& incoming) {
+    m_asked.ReportNewerDestination(destination, existing, incoming);
+}
+
+ErrorAnswer AnsweredPrompts::ReportError(const std::string& path, const std::string& reason, int recurring) {
+    return m_answers.Error(recurring, [&] { return m_asked.ReportError(path, reason, recurring); });
+}
+
+void AnsweredPrompts::ReportLostAttributes(const std::vector<std::string>& destinations) {
+    m_asked.ReportLostAttributes(destinations);
+}

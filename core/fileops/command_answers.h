@@ -2,7 +2,9 @@
 
 #include "core/fileops/file_operation.h"
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The answers that hold for the rest of one command (all its requests, both its directions or sides): Yes
@@ -44,4 +46,27 @@ private:
     Held m_delete;
     std::vector<int> m_skippedErrors;
     bool m_cancelled = false;
+};
+
+// A face's questions asked through a command's answers: what the tools and tests put between the engine
+// and prompts of their own (the window's face holds its CommandAnswers itself).
+class AnsweredPrompts : public FileOperationPrompts {
+public:
+    AnsweredPrompts(CommandAnswers& answers, FileOperationPrompts& asked)
+        : m_answers(answers), m_asked(asked) {}
+
+    bool Progress(const FileOperationProgress& progress) override;
+    ConfirmAnswer ConfirmReplace(const std::string& destination, const FileStamp& existing,
+                                 const FileStamp& incoming) override;
+    ConfirmAnswer ConfirmNewFolder(const std::string& folder) override;
+    bool ConfirmDelete(std::size_t count, bool permanently) override;
+    ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) override;
+    void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
+                                const FileStamp& incoming) override;
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;
+    void ReportLostAttributes(const std::vector<std::string>& destinations) override;
+
+private:
+    CommandAnswers& m_answers;
+    FileOperationPrompts& m_asked;
 };

@@ -52,7 +52,7 @@ int FilesWith(const TestTree& tree, const std::string& side, const std::string& 
 
 } // namespace
 
-TEST(CommandAnswers, OneYesToAllAnswersEveryReplaceQuestionOfTheCommandBothWays) {
+TEST(SynchronizeAnswers, OneYesToAllAnswersEveryReplaceQuestionOfTheCommandBothWays) {
     TestTree tree;
     MakeReplacingTree(tree);
     StoreConfirm(1, 1, 1, 0);
@@ -67,7 +67,7 @@ TEST(CommandAnswers, OneYesToAllAnswersEveryReplaceQuestionOfTheCommandBothWays)
     TakeTrashedFrom(tree.root());
 }
 
-TEST(CommandAnswers, NoToAllKeepsEveryFileTheCommandWouldReplace) {
+TEST(SynchronizeAnswers, NoToAllKeepsEveryFileTheCommandWouldReplace) {
     TestTree tree;
     MakeReplacingTree(tree);
     StoreConfirm(1, 1, 1, 0);
@@ -85,7 +85,7 @@ TEST(CommandAnswers, NoToAllKeepsEveryFileTheCommandWouldReplace) {
                            "0 kept because the destination was newer\n0 failed|ok-exclamation");
 }
 
-TEST(CommandAnswers, CancelOfAQuestionEndsTheWholeCommandWithOneMessage) {
+TEST(SynchronizeAnswers, CancelOfAQuestionEndsTheWholeCommandWithOneMessage) {
     TestTree tree;
     MakeReplacingTree(tree);
     StoreConfirm(1, 1, 1, 0);
@@ -101,10 +101,11 @@ TEST(CommandAnswers, CancelOfAQuestionEndsTheWholeCommandWithOneMessage) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Quendril|File operation aborted!\n\n0 files copied\n13 skipped\n"
                            "0 kept because the destination was newer\n0 failed|ok-exclamation");
-    EXPECT_TRUE(Names(tree.path("dst/d0")) == (std::vector<std::string>{"a", "b"})) << "a hidden copy was left";
+    EXPECT_TRUE(Names(tree.path("dst/d0")) == (std::vector<std::string>{"a", "b"}))
+        << "a hidden copy was left";
 }
 
-TEST(CommandAnswers, AFullDiskIsAskedAboutOncePerCommand) {
+TEST(SynchronizeAnswers, AFullDiskIsAskedAboutOncePerCommand) {
     TestTree tree;
     constexpr int kFileBytes = 64 * 1024;
     const std::string content(kFileBytes, 'x');
