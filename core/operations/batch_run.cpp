@@ -63,20 +63,23 @@ std::uint64_t FileCommandOutcome::Skipped() const {
 }
 
 std::string FileCommandEndText(const FileCommandOutcome& outcome) {
-    const auto line = [](const char* singular, const char* plural, std::uint64_t count) {
-        return "\n" + FormatText(TranslatePlural(singular, plural, static_cast<unsigned long>(count)),
-                                 static_cast<unsigned long long>(count));
+    const auto line = [](const std::string& pattern, std::uint64_t count) {
+        return "\n" + FormatText(pattern, static_cast<unsigned long long>(count));
     };
+    const auto n = [](std::uint64_t count) { return static_cast<unsigned long>(count); };
+    const std::uint64_t skipped = outcome.Skipped();
     std::string text = Translate("File operation aborted!") + "\n";
     if (outcome.operation == FO_COPY)
-        text += line("%llu file copied", "%llu files copied", outcome.done);
+        text += line(TranslatePlural("%llu file copied", "%llu files copied", n(outcome.done)), outcome.done);
     else
-        text += line("%llu file deleted", "%llu files deleted", outcome.done);
-    text += line("%llu skipped", "%llu skipped", outcome.Skipped());
+        text +=
+            line(TranslatePlural("%llu file deleted", "%llu files deleted", n(outcome.done)), outcome.done);
+    text += line(TranslatePlural("%llu skipped", "%llu skipped", n(skipped)), skipped);
     if (outcome.operation == FO_COPY)
-        text += line("%llu kept because the destination was newer",
-                     "%llu kept because the destination was newer", outcome.keptNewer);
-    text += line("%llu failed", "%llu failed", outcome.failed);
+        text += line(TranslatePlural("%llu kept because the destination was newer",
+                                     "%llu kept because the destination was newer", n(outcome.keptNewer)),
+                     outcome.keptNewer);
+    text += line(TranslatePlural("%llu failed", "%llu failed", n(outcome.failed)), outcome.failed);
     return text;
 }
 
