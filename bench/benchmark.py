@@ -399,7 +399,7 @@ def synchronize_benchmark():
             if os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
                 break
             time.sleep(0.1)
-        window, rsync, lines = [], [], []
+        window, rsync, synced, lines = [], [], [], []
         for _ in range(RUNS):
             reset_sync_pair(window_pair, plan)
             out = subprocess.run([SYNC_BENCH, os.path.join(window_pair, "source"),
@@ -413,6 +413,9 @@ def synchronize_benchmark():
             subprocess.run(["rsync", "-rtu", source, target], check=True)
             subprocess.run(["rsync", "-rtu", target, source], check=True)
             rsync.append(time.perf_counter() - start)
+            # rsync leaves the writing to the system's later write-back; Quendril's copies are on the disk.
+            subprocess.run(["sync"], check=True)
+            synced.append(time.perf_counter() - start)
     finally:
         server.terminate()
         server.wait()
@@ -421,7 +424,8 @@ def synchronize_benchmark():
     for line in lines:
         print(f"  window: {line}")
     print(f"window, from OK to the end of the comparison that follows: {min(window):.3f} s; "
-          f"rsync -rtu both ways: {min(rsync):.3f} s; ratio {min(window) / min(rsync):.2f}")
+          f"rsync -rtu both ways: {min(rsync):.3f} s, ratio {min(window) / min(rsync):.2f}; then sync: "
+          f"{min(synced):.3f} s, ratio {min(window) / min(synced):.2f}")
 
 
 def real_trees():

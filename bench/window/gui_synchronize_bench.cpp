@@ -39,11 +39,11 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
-        if (wxDynamicCast(dialog, CConfirmSynchronizeDlg)) {
+        if (dynamic_cast<CConfirmSynchronizeDlg*>(dialog)) {
             ok = Clock::now();
             return wxID_OK;
         }
-        if (auto* question = wxDynamicCast(dialog, CQuestionDlg)) {
+        if (auto* question = dynamic_cast<CQuestionDlg*>(dialog)) {
             for (const QuestionButton& button : question->Buttons())
                 if (button.id == wxID_YESTOALL) {
                     ++questions;
