@@ -13,6 +13,10 @@ and one 10 GB file with holes and 8 KiB of data, on the disk of $QUENDRIL_COPY_B
 copies the 10,000 small files and one 10 GB file of data, or the largest whole number of GB that fits twice
 on that disk, in the same place)
 
+       bench/benchmark.py --synchronize   (a whole Synchronize Folders in the window, "Confirm overwrites"
+on and every question answered Yes to All, against rsync -rtu run both ways: 100,000 files in 500 folder
+pairs, 1,000 of them newer in the source and 1,000 newer in the target)
+
 $QUENDRIL_BUILD_DIR names the build folder to take the tools from (default build/).
 """
 import contextlib
@@ -30,6 +34,10 @@ BUILD = os.environ.get("QUENDRIL_BUILD_DIR", os.path.join(ROOT, "build"))
 SCAN_TOOL = os.path.join(BUILD, "bench", "quendril-scan")
 GUI_BENCH = os.path.join(BUILD, "bench", "quendril-gui-bench")
 GUI_COPY_BENCH = os.path.join(BUILD, "bench", "quendril-gui-copy-bench")
+SYNC_BENCH = os.path.join(BUILD, "bench", "quendril-sync-bench")
+SYNC_FOLDERS = 500
+SYNC_FILES = 100_000
+SYNC_NEWER = 1_000  # on each side
 PROBE = os.path.join(BUILD, "tests", "ui", "accessibility", "quendril_atspi_probe")
 WITH_BUS = os.path.join(ROOT, "scripts", "with-accessibility-bus.sh")
 COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
@@ -407,6 +415,89 @@ def ensure_big_folder(base, files=100_000):
     return os.path.join(root, "source"), os.path.join(root, "target")
 
 
+def sync_tree_plan():
+    """The synchronize benchmark's pairs: (relative path, which side is newer: 0 none, 1 source, 2 target)."""
+    rng = random.Random(SYNC_FILES)
+    names = [f"folder {f:03d}/file {n:03d}.txt" for f in range(SYNC_FOLDERS)
+             for n in range(SYNC_FILES // 2 // SYNC_FOLDERS)]
+    changed = rng.sample(range(len(names)), 2 * SYNC_NEWER)
+    newer = [0] * len(names)
+    for i, index in enumerate(changed):
+        newer[index] = 1 if i < SYNC_NEWER else 2
+    return list(zip(names, newer))
+
+
+def reset_sync_pair(base, plan):
+    """Puts the pair under base as the plan has it: every file "x", the newer copies an hour ahead."""
+    for side, ahead in (("source", 1), ("target", 2)):
+        for name, newer in plan:
+            path = os.path.join(base, side, name)
+            if newer or not os.path.exists(path):
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                if not os.path.exists(path):
+                    with open(path, "wb") as handle:
+                        handle.write(b"x")
+                seconds = BASE_SYNC_TIME + (3600 if newer == ahead else 0)
+                os.utime(path, ns=(seconds * 1_000_000_000,) * 2)
+
+
+BASE_SYNC_TIME = 1_600_000_000
+
+
+def ensure_sync_pairs():
+    root = os.path.join(os.environ.get("QUENDRIL_BENCH_DIR", "/tmp/quendril-bench"), "synchronize")
+    return os.path.join(root, "window"), os.path.join(root, "rsync")
+
+
+def synchronize_benchmark():
+    """A whole Synchronize Folders in the hidden window (from OK to the end of the comparison that follows)
+    against rsync -rtu source/ target/ then rsync -rtu target/ source/, each on its own copy of the pair put
+    back before every run; best of RUNS, warm caches."""
+    display = next((f":{n}" for n in range(150, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")), None)
+    if display is None or not shutil.which("Xvfb"):
+        sys.exit("the synchronize benchmark needs Xvfb")
+    plan = sync_tree_plan()
+    window_pair, rsync_pair = ensure_sync_pairs()
+    for base in (window_pair, rsync_pair):
+        reset_sync_pair(base, plan)
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = {k: v for k, v in os.environ.items() if k != "AT_SPI_BUS_ADDRESS"}
+    env.update(DISPLAY=display, NO_AT_BRIDGE="1")
+    try:
+        for _ in range(50):
+            if os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"):
+                break
+            time.sleep(0.1)
+        window, rsync, synced, lines = [], [], [], []
+        for _ in range(RUNS):
+            reset_sync_pair(window_pair, plan)
+            out = subprocess.run([SYNC_BENCH, os.path.join(window_pair, "source"),
+                                  os.path.join(window_pair, "target")],
+                                 env=env, capture_output=True, text=True, check=True).stdout.strip()
+            lines.append(out)
+            window.append(float(out.split()[0]))
+            reset_sync_pair(rsync_pair, plan)
+            source, target = os.path.join(rsync_pair, "source") + "/", os.path.join(rsync_pair, "target") + "/"
+            start = time.perf_counter()
+            subprocess.run(["rsync", "-rtu", source, target], check=True)
+            subprocess.run(["rsync", "-rtu", target, source], check=True)
+            rsync.append(time.perf_counter() - start)
+            # rsync leaves the writing to the system's later write-back; Quendril's copies are on the disk.
+            subprocess.run(["sync"], check=True)
+            synced.append(time.perf_counter() - start)
+    finally:
+        server.terminate()
+        server.wait()
+    print(f"Synchronize Folders of {SYNC_FILES} files in {SYNC_FOLDERS} folder pairs, {SYNC_NEWER} newer on "
+          f"each side, \"Confirm overwrites\" on, every question Yes to All; best of {RUNS}, warm")
+    for line in lines:
+        print(f"  window: {line}")
+    print(f"window, from OK to the end of the comparison that follows: {min(window):.3f} s; "
+          f"rsync -rtu both ways: {min(rsync):.3f} s, ratio {min(window) / min(rsync):.2f}; then sync: "
+          f"{min(synced):.3f} s, ratio {min(window) / min(synced):.2f}")
+
+
 def real_trees():
     base = os.environ.get("QUENDRIL_BENCH_DIR", "/tmp/quendril-bench")
     source, target = ensure_usr_share(base)
@@ -433,6 +524,11 @@ def main():
         if "QUENDRIL_BUILD_DIR" not in os.environ:
             subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
         window_response()
+        return
+    if sys.argv[1:] == ["--synchronize"]:
+        if "QUENDRIL_BUILD_DIR" not in os.environ:
+            subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
+        synchronize_benchmark()
         return
     if sys.argv[1:] == ["--copy"]:
         if "QUENDRIL_BUILD_DIR" not in os.environ:

@@ -29,9 +29,9 @@ public:
     void ReportNewerDestination(const std::string& destination, const FileStamp&, const FileStamp&) override {
         std::fprintf(stderr, "newer, kept: %s\n", destination.c_str());
     }
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override {
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-        return recurs ? ErrorAnswer::SkipAll : ErrorAnswer::Skip;
+        return recurring ? ErrorAnswer::SkipAll : ErrorAnswer::Skip;
     }
     void ReportLostAttributes(const std::vector<std::string>& destinations) override {
         for (const std::string& destination : destinations)

@@ -29,9 +29,9 @@ public:
             return prompts.ConfirmPermanent(path, replacing);
         });
     }
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override {
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override {
         return Answer(ErrorAnswer::Cancel, [&](FileOperationPrompts& prompts) {
-            return prompts.ReportError(path, reason, recurs);
+            return prompts.ReportError(path, reason, recurring);
         });
     }
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,

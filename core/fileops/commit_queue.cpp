@@ -129,6 +129,7 @@ void CommitQueue::CommitOne(PendingCopy& pending) {
             if (!PutInPlace(pending, permanentAgreed, failure))
                 return;
             if (failure.text.empty()) {
+                m_context.CountDone();
                 pending.folder->renamedInto = true;
                 if (pending.attributes.extendedLost)
                     m_lostAttributes.push_back(destination);
@@ -193,9 +194,7 @@ bool CommitQueue::ReportChangedDestination(PendingCopy& pending) {
     struct stat existing {};
     struct stat judged {};
     DestinationFile(pending.folder->fd.Get(), pending.name, existing, judged);
-    m_context.Prompts().ReportNewerDestination(pending.item->destination, StampOf(judged),
-                                               StampOf(pending.source));
-    m_context.MarkAborted();
+    m_context.KeepNewer(pending.item->destination, StampOf(judged), StampOf(pending.source));
     return false;
 }
 
@@ -212,8 +211,7 @@ bool CommitQueue::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed,
         return true; // nothing to replace
     replaced = existing;
     if (IsNewer(judged.st_mtim, pending.source.st_mtim)) {
-        m_context.Prompts().ReportNewerDestination(destination, StampOf(judged), StampOf(pending.source));
-        m_context.MarkAborted();
+        m_context.KeepNewer(destination, StampOf(judged), StampOf(pending.source));
         return false;
     }
     if (S_ISDIR(judged.st_mode)) {

@@ -216,8 +216,7 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
             m_commits.Commit();
             if (m_context.Stopped())
                 return Outcome::Skipped;
-            m_context.Prompts().ReportNewerDestination(destination, StampOf(existing), StampOf(sourceInfo));
-            m_context.MarkAborted();
+            m_context.KeepNewer(destination, StampOf(existing), StampOf(sourceInfo));
             return Outcome::Skipped;
         }
         if (!replaceAgreed && !ReplacesWithoutAsking()) {

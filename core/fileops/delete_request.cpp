@@ -147,7 +147,10 @@ void DeleteRun::Run() {
         for (;;) {
             SystemError error;
             std::string at = item.source;
-            if (DeleteOne(item.source, size, error, at) != Outcome::Failed)
+            const Outcome outcome = DeleteOne(item.source, size, error, at);
+            if (outcome == Outcome::Done)
+                m_context.CountDone();
+            if (outcome != Outcome::Failed)
                 break;
             if (m_context.ReportError(at, error) != ErrorAnswer::Retry)
                 break;

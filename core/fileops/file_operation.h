@@ -43,10 +43,16 @@ struct FileOperationRequest {
 
 struct FileOperationResult {
     bool aborted = false; // some part was cancelled, skipped, refused or failed
+    // Of the request's files: those copied (or deleted), those kept because the destination was newer,
+    // and those given up after an error. The rest were skipped or not reached.
+    std::uint64_t done = 0;
+    std::uint64_t keptNewer = 0;
+    std::uint64_t failed = 0;
 };
 
-// Answers to a question that may be given once for the rest of the request.
-enum class ConfirmAnswer { Yes, YesToAll, No, Cancel };
+// Answers to a question that may be given once for the rest of the request. NoToAll, offered only by the
+// replace question, is No for this file and every later one.
+enum class ConfirmAnswer { Yes, YesToAll, No, NoToAll, Cancel };
 // Answers to a per-file error. SkipAll, offered only for an error that recurs, skips this file and every
 // later file of the request that meets the same error, without asking again.
 enum class ErrorAnswer { Retry, Skip, SkipAll, Cancel };
@@ -110,10 +116,11 @@ public:
     virtual void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                         const FileStamp& incoming) = 0;
 
-    // An error on one file: reason is the system's text for it (strerror's, or the program's own). recurs is
-    // true when the error will most likely meet every following file too (the disk is full, over quota or
-    // read-only): the face then offers SkipAll as well. Skip, SkipAll and Cancel mark the request aborted.
-    virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) = 0;
+    // An error on one file: reason is the system's text for it (strerror's, or the program's own).
+    // recurring is the error's number when it will most likely meet every following file too (the disk is
+    // full, over quota or read-only), else 0: the face then offers SkipAll as well. Skip, SkipAll and Cancel
+    // mark the request aborted.
+    virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) = 0;
 
     // These copies (destinations, in file order) are in place without some of their extended attributes
     // or their access control list, which the destination's file system does not support. Told once, at

@@ -35,21 +35,30 @@ void FileOperationContext::FinishFile(std::uint64_t size) {
     m_progress.bytesDone = std::min(m_progress.bytesTotal, m_progress.bytesDone + size);
 }
 
+void FileOperationContext::KeepNewer(const std::string& destination, const FileStamp& existing,
+                                     const FileStamp& incoming) {
+    m_prompts.ReportNewerDestination(destination, existing, incoming);
+    ++m_result.keptNewer;
+    MarkAborted();
+}
+
 ErrorAnswer FileOperationContext::ReportError(const std::string& path, const SystemError& error) {
     const int recurring = IsRecurringError(error.number) ? error.number : 0;
     if (recurring && std::ranges::find(m_skippedErrors, recurring) != m_skippedErrors.end()) {
+        ++m_result.failed;
         MarkAborted();
         return ErrorAnswer::Skip;
     }
-    ErrorAnswer answer = m_prompts.ReportError(path, error.text, recurring != 0);
+    ErrorAnswer answer = m_prompts.ReportError(path, error.text, recurring);
     if (answer == ErrorAnswer::SkipAll) {
         if (recurring)
             m_skippedErrors.push_back(recurring);
         answer = ErrorAnswer::Skip;
     }
-    if (answer == ErrorAnswer::Skip)
+    if (answer == ErrorAnswer::Skip) {
+        ++m_result.failed;
         MarkAborted();
-    else if (answer == ErrorAnswer::Cancel)
+    } else if (answer == ErrorAnswer::Cancel)
         Stop();
     return answer;
 }
@@ -62,6 +71,7 @@ FileOperationContext::Decision FileOperationContext::Decide(ConfirmAnswer answer
     case ConfirmAnswer::Yes:
         return Decision::Go;
     case ConfirmAnswer::No:
+    case ConfirmAnswer::NoToAll:
         MarkAborted();
         return Decision::Skip;
     case ConfirmAnswer::Cancel:

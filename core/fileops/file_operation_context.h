@@ -21,6 +21,10 @@ public:
 
     // Some part was skipped, refused, failed or cancelled.
     void MarkAborted() { m_result.aborted = true; }
+    // A file was copied (or deleted).
+    void CountDone() { ++m_result.done; }
+    // The destination is newer than the source: it is kept, the user told, and the request aborted.
+    void KeepNewer(const std::string& destination, const FileStamp& existing, const FileStamp& incoming);
     // Nothing further is done (Cancel, or Progress said stop).
     void Stop() {
         m_bStopped = true;
@@ -42,8 +46,8 @@ public:
     ErrorAnswer ReportError(const std::string& path, const SystemError& error);
 
     enum class Decision { Go, Skip, Stop };
-    // Records a Yes / Yes to all / No / Cancel answer: Yes to all sets yesToAll for the rest of the
-    // request, No marks the request aborted (the file is skipped), Cancel stops it.
+    // Records a Yes / Yes to all / No / No to all / Cancel answer: Yes to all sets yesToAll for the rest of
+    // the request, No (or No to all) marks the request aborted (the file is skipped), Cancel stops it.
     Decision Decide(ConfirmAnswer answer, bool& yesToAll);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/operations/file_operation_runner.h"
 #include "core/operations/sync_plan.h"
+#include "core/system/translation.h"
 
 namespace {
 
@@ -49,33 +50,58 @@ FileOperationTotals DeleteTotals(const FileRowStore& rows, bool fromSource, bool
                          [&](bool first) { return BatchPlanner::Delete(rows, first, kAnyFlags); });
 }
 
+void FileCommandOutcome::Add(const FileOperationResult& result) {
+    aborted = aborted || result.aborted;
+    done += result.done;
+    keptNewer += result.keptNewer;
+    failed += result.failed;
+}
+
+std::uint64_t FileCommandOutcome::Skipped() const {
+    const std::uint64_t accounted = done + keptNewer + failed;
+    return files > accounted ? files - accounted : 0;
+}
+
+std::string FileCommandEndText(const FileCommandOutcome& outcome) {
+    const auto line = [](const std::string& pattern, std::uint64_t count) {
+        return "\n" + FormatText(pattern, static_cast<unsigned long long>(count));
+    };
+    const auto n = [](std::uint64_t count) { return static_cast<unsigned long>(count); };
+    const std::uint64_t skipped = outcome.Skipped();
+    std::string text = Translate("File operation aborted!") + "\n";
+    if (outcome.operation == FO_COPY)
+        text += line(TranslatePlural("%llu file copied", "%llu files copied", n(outcome.done)), outcome.done);
+    else
+        text +=
+            line(TranslatePlural("%llu file deleted", "%llu files deleted", n(outcome.done)), outcome.done);
+    text += line(TranslatePlural("%llu skipped", "%llu skipped", n(skipped)), skipped);
+    if (outcome.operation == FO_COPY)
+        text += line(TranslatePlural("%llu kept because the destination was newer",
+                                     "%llu kept because the destination was newer", n(outcome.keptNewer)),
+                     outcome.keptNewer);
+    text += line(TranslatePlural("%llu failed", "%llu failed", n(outcome.failed)), outcome.failed);
+    return text;
+}
+
 void CopyTaggedRows(const FileRowStore& rows, bool toTarget, bool confirmOverwrites, bool confirmNewFolders,
-                    FileOperationRunner& runner, BatchHost& host) {
+                    FileOperationRunner& runner, BatchHost& host, FileCommandOutcome& outcome) {
     BatchPlanner planner =
         BatchPlanner::Copy(rows, toTarget, CopyFlags(confirmOverwrites, confirmNewFolders));
-    bool lastAborted = false;
-    for (PlannedBatch batch; !host.IsClosing() && planner.Next(batch);) {
-        if (runner.CommandCancelled()) {
-            // The requests not started count as aborted; the user hears it once, not once for each.
-            if (!lastAborted)
-                host.ReportAborted();
-            return;
-        }
-        lastAborted = false;
-        if (batch.noDestination) {
+    for (PlannedBatch batch; !host.IsClosing() && !runner.CommandCancelled() && planner.Next(batch);) {
+        if (batch.noDestination)
             host.ReportNoDestination();
-        } else if (runner.Run(batch.request).aborted) {
-            host.ReportAborted();
-            lastAborted = true;
-        }
+        else
+            outcome.Add(runner.Run(batch.request));
     }
 }
 
 void DeleteTaggedRows(const FileRowStore& rows, bool fromSource, bool confirmDeletions,
-                      FileOperationRunner& runner, BatchHost& host) {
+                      FileOperationRunner& runner, BatchHost& host, FileCommandOutcome& outcome) {
     BatchPlanner planner = BatchPlanner::Delete(rows, fromSource, DeleteFlags(confirmDeletions));
     for (PlannedBatch batch; !host.IsClosing() && !runner.CommandCancelled() && planner.Next(batch);) {
-        if (runner.Run(batch.request).aborted && batch.keyChanged)
+        const FileOperationResult result = runner.Run(batch.request);
+        outcome.Add(result);
+        if (result.aborted && batch.keyChanged)
             return;
     }
 }

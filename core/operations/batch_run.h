@@ -2,6 +2,9 @@
 
 #include "core/fileops/file_operation.h"
 
+#include <cstdint>
+#include <string>
+
 class FileOperationRunner;
 class FileRowStore;
 
@@ -23,12 +26,32 @@ private:
 FileOperationTotals CopyTotals(const FileRowStore& rows, bool toTarget, bool toSource);
 FileOperationTotals DeleteTotals(const FileRowStore& rows, bool fromSource, bool fromTarget);
 
+// What the requests of one command did, added up: the command's files (as its totals count them), those
+// copied or deleted, those kept because the destination was newer, and those given up after an error; the
+// rest were skipped (refused, cancelled, or in a request that never started).
+struct FileCommandOutcome {
+    int operation = FO_COPY;
+    std::uint64_t files = 0;
+    std::uint64_t done = 0;
+    std::uint64_t keptNewer = 0;
+    std::uint64_t failed = 0;
+    bool aborted = false;
+
+    void Add(const FileOperationResult& result);
+    std::uint64_t Skipped() const;
+    bool AllDone() const { return !aborted && done >= files; }
+};
+
+// The message at the end of a command that did not do everything: "File operation aborted!" and the
+// counts, each on a line of its own.
+std::string FileCommandEndText(const FileCommandOutcome& outcome);
+
 // What the synchronise and delete commands tell the user, and ask the window, while their batches run.
 class BatchHost {
 public:
     virtual ~BatchHost() = default;
-    // A copy request came back aborted.
-    virtual void ReportAborted() = 0;
+    // The command ended without doing everything; told once, after its last request.
+    virtual void ReportNotDone(const FileCommandOutcome& outcome) = 0;
     // A copy batch has no destination folder and was not run.
     virtual void ReportNoDestination() = 0;
     // The window is closing: no further request is started.
@@ -36,14 +59,13 @@ public:
 };
 
 // The copies of one direction (source to target when toTarget), handed to the runner one request at a
-// time. Every aborted or refused batch is reported once and the batches after it still run, unless the
-// user cancelled the command: then no further request starts, and those not started are reported as one
-// abort (none more when the request just cancelled was reported already).
+// time, their results added to outcome. The batches after an aborted or refused one still run, unless the
+// user cancelled the command (in the progress window or in a question): then no further request starts.
 void CopyTaggedRows(const FileRowStore& rows, bool toTarget, bool confirmOverwrites, bool confirmNewFolders,
-                    FileOperationRunner& runner, BatchHost& host);
+                    FileOperationRunner& runner, BatchHost& host, FileCommandOutcome& outcome);
 
-// The deletions of one side (the source copies when fromSource). A batch that comes back aborted while
-// taken rows follow it ends the side's deletion silently; the last batch has nothing after it to stop. A
-// cancelled command starts no further request.
+// The deletions of one side (the source copies when fromSource), their results added to outcome. A batch
+// that comes back aborted while taken rows follow it ends the side's deletion; the last batch has nothing
+// after it to stop. A cancelled command starts no further request.
 void DeleteTaggedRows(const FileRowStore& rows, bool fromSource, bool confirmDeletions,
-                      FileOperationRunner& runner, BatchHost& host);
+                      FileOperationRunner& runner, BatchHost& host, FileCommandOutcome& outcome);

@@ -16,8 +16,9 @@ void RunDeleteTagged(ViewRunState& state, FileRowStore& rows, FileOperationRunne
     const bool confirmDeletions = chosen->m_bConfirmDeletions != 0;
     const bool fromSource = counts.toTarget != 0 && chosen->m_bFromSource;
     const bool fromTarget = counts.toSource != 0 && chosen->m_bFromTarget;
-    RunCommandDirections(state, runner, host, FO_DELETE, DeleteTotals(rows, fromSource, fromTarget),
-                         fromSource, fromTarget, [&](bool sourceSide) {
-                             DeleteTaggedRows(rows, sourceSide, confirmDeletions, runner, host.Batches());
-                         });
+    RunCommandDirections(
+        state, runner, host, host.Batches(), FO_DELETE, DeleteTotals(rows, fromSource, fromTarget),
+        fromSource, fromTarget, [&](bool sourceSide, FileCommandOutcome& outcome) {
+            DeleteTaggedRows(rows, sourceSide, confirmDeletions, runner, host.Batches(), outcome);
+        });
 }

@@ -40,10 +40,10 @@ void RunSynchronize(ViewRunState& state, FileRowStore& rows, FileOperationRunner
     // Every chosen direction was declined: nothing is copied, and no comparison throws the tags away.
     if ((toTargetChosen || toSourceChosen) && !toTarget && !toSource)
         return;
-    RunCommandDirections(state, runner, host, FO_COPY, CopyTotals(rows, toTarget, toSource), toTarget,
-                         toSource, [&](bool sourceToTarget) {
+    RunCommandDirections(state, runner, host, host.Batches(), FO_COPY, CopyTotals(rows, toTarget, toSource),
+                         toTarget, toSource, [&](bool sourceToTarget, FileCommandOutcome& outcome) {
                              CopyTaggedRows(rows, sourceToTarget, confirmOverwrites, confirmNewFolders,
-                                            runner, host.Batches());
+                                            runner, host.Batches(), outcome);
                          });
     // The boxes' texts as they are now, which may differ from those the rows were listed with.
     if (!state.m_closing) {

@@ -44,8 +44,8 @@ public:
     void ReportNewerDestination(const std::string& destination, const FileStamp&, const FileStamp&) override {
         questions.push_back("newer " + destination);
     }
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override {
-        questions.push_back("error " + path + ": " + reason + (recurs ? ", or skip all" : ""));
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override {
+        questions.push_back("error " + path + ": " + reason + (recurring ? ", or skip all" : ""));
         if (onError)
             onError();
         if (errorAnswers.empty())

@@ -38,6 +38,8 @@ QuestionButton Button(int id) {
         return {id, _("&Skip")};
     case FileOperationDialogs::kSkipAllId:
         return {id, _("Skip &All")};
+    case FileOperationDialogs::kNoToAllId:
+        return {id, _("N&o to All")};
     case wxID_OK:
         return {id, _("OK")};
     default:
@@ -53,6 +55,8 @@ ConfirmAnswer ConfirmAnswerOf(int id) {
         return ConfirmAnswer::YesToAll;
     case wxID_NO:
         return ConfirmAnswer::No;
+    case FileOperationDialogs::kNoToAllId:
+        return ConfirmAnswer::NoToAll;
     default:
         return ConfirmAnswer::Cancel;
     }
@@ -92,7 +96,7 @@ void FileOperationDialogs::EndRequest() {
 }
 
 bool FileOperationDialogs::CancelRequested() const {
-    return m_cancelled || (m_pProgressWnd && m_pProgressWnd->CancelRequested());
+    return m_cancelled || m_answers.Cancelled() || (m_pProgressWnd && m_pProgressWnd->CancelRequested());
 }
 
 void FileOperationDialogs::RequestCancel() {
@@ -151,6 +155,10 @@ wxWindow* FileOperationDialogs::DialogParent() const {
 }
 
 bool FileOperationDialogs::Progress(const FileOperationProgress& requestProgress) {
+    return m_answers.Progress([&] { return ReportProgress(requestProgress); });
+}
+
+bool FileOperationDialogs::ReportProgress(const FileOperationProgress& requestProgress) {
     // A termination signal stops the request as Cancel does, also before the window shows.
     if (TerminationRequested())
         return false;
@@ -222,26 +230,39 @@ wxString FileOperationDialogs::StampText(const FileStamp& stamp) const {
 
 ConfirmAnswer FileOperationDialogs::ConfirmReplace(const std::string& destination, const FileStamp& existing,
                                                    const FileStamp& incoming) {
+    return m_answers.Replace([&] { return AskReplace(destination, existing, incoming); });
+}
+
+ConfirmAnswer FileOperationDialogs::AskReplace(const std::string& destination, const FileStamp& existing,
+                                               const FileStamp& incoming) {
     // Replacing cannot be undone from here, so Enter keeps the file. A file without write permission was
     // most likely made so to keep it as it is.
     wxString message =
         wxString::Format(_("Replace the file\n%s\nwith the new copy?"), ShownText(destination));
     if (existing.readOnly)
         message += "\n\n" + _("The existing file is read-only.");
-    CQuestionDlg dialog(DialogParent(), existing.readOnly ? wxART_WARNING : wxART_QUESTION, message,
-                        {Button(wxID_YES), Button(wxID_YESTOALL), Button(wxID_NO), Button(wxID_CANCEL)},
-                        wxID_NO, wxID_CANCEL,
-                        {{_("Existing file:"), StampText(existing)}, {_("New copy:"), StampText(incoming)}});
+    CQuestionDlg dialog(
+        DialogParent(), existing.readOnly ? wxART_WARNING : wxART_QUESTION, message,
+        {Button(wxID_YES), Button(wxID_YESTOALL), Button(wxID_NO), Button(kNoToAllId), Button(wxID_CANCEL)},
+        wxID_NO, wxID_CANCEL,
+        {{_("Existing file:"), StampText(existing)}, {_("New copy:"), StampText(incoming)}});
     return ConfirmAnswerOf(Ask(dialog, destination));
 }
 
 ConfirmAnswer FileOperationDialogs::ConfirmNewFolder(const std::string& folder) {
-    return AskConfirm(wxART_QUESTION,
-                      wxString::Format(_("The folder\n%s\ndoes not exist. Create it?"), ShownText(folder)),
-                      wxID_YES, folder);
+    return m_answers.NewFolder([&] {
+        return AskConfirm(
+            wxART_QUESTION,
+            wxString::Format(_("The folder\n%s\ndoes not exist. Create it?"), ShownText(folder)), wxID_YES,
+            folder);
+    });
 }
 
 bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
+    return m_answers.Delete([&] { return AskDelete(count, permanently); });
+}
+
+ConfirmAnswer FileOperationDialogs::AskDelete(std::size_t count, bool permanently) {
     // The request's files by name: the one file, or the folder that holds them all with their number; a
     // name stands on a line of its own.
     wxString subject = wxString::Format(wxPLURAL("%zu item", "%zu items", count), count);
@@ -275,9 +296,10 @@ bool FileOperationDialogs::ConfirmDelete(std::size_t count, bool permanently) {
         message = wxString::Format(named ? _("Move %s\nto the Trash?") : _("Move %s to the Trash?"), subject);
     // Moving to the Trash can be undone; a permanent deletion cannot, so there Enter keeps the files.
     CQuestionDlg dialog(DialogParent(), permanently ? wxART_WARNING : wxART_QUESTION, message,
-                        {Button(wxID_YES), Button(wxID_NO)}, permanently ? wxID_NO : wxID_YES, wxID_NO);
-    return Ask(dialog, m_pRequest && !m_pRequest->items.empty() ? m_pRequest->items.front().source
-                                                                : std::string()) == wxID_YES;
+                        {Button(wxID_YES), Button(wxID_YESTOALL), Button(wxID_NO), Button(wxID_CANCEL)},
+                        permanently ? wxID_NO : wxID_YES, wxID_CANCEL);
+    return ConfirmAnswerOf(Ask(
+        dialog, m_pRequest && !m_pRequest->items.empty() ? m_pRequest->items.front().source : std::string()));
 }
 
 ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bool replacing) {
@@ -288,7 +310,7 @@ ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bo
             ShownText(path)) +
         "\n" +
         (replacing ? _("Replace it and delete the old file permanently?") : _("Delete it permanently?"));
-    return AskConfirm(wxART_WARNING, message, wxID_NO, path);
+    return m_answers.Permanent([&] { return AskConfirm(wxART_WARNING, message, wxID_NO, path); });
 }
 
 void FileOperationDialogs::ReportNewerDestination(const std::string& destination, const FileStamp& existing,
@@ -304,7 +326,11 @@ void FileOperationDialogs::ReportNewerDestination(const std::string& destination
 }
 
 ErrorAnswer FileOperationDialogs::ReportError(const std::string& path, const std::string& reason,
-                                              bool recurs) {
+                                              int recurring) {
+    return m_answers.Error(recurring, [&] { return AskError(path, reason, recurring != 0); });
+}
+
+ErrorAnswer FileOperationDialogs::AskError(const std::string& path, const std::string& reason, bool recurs) {
     wxString message =
         wxString::Format(_("There was a problem with\n%s"), ShownText(path)) + "\n\n" + ShownText(reason);
     std::vector<QuestionButton> buttons{Button(wxID_RETRY), Button(wxID_IGNORE), Button(wxID_CANCEL)};

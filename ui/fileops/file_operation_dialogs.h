@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileops/command_answers.h"
 #include "core/fileops/file_operation.h"
 
 #include <chrono>
@@ -16,7 +17,8 @@ class wxWindowDisabler;
 // the command has been at work for about half a second, and a dialog for each question. The window shows
 // the command's files and bytes done of its totals, whichever request is running. While it is up the
 // program's other windows are disabled, so no command starts meanwhile, and each progress report keeps
-// the program responsive and repainted. The progress window closes when this object goes away.
+// the program responsive and repainted. The progress window closes when this object goes away. The answers
+// given for all, and a Cancel, hold for as long as the object lives (CommandAnswers).
 class FileOperationDialogs : public FileOperationPrompts {
 public:
     // Totals of zero: the progress shown is that of each request on its own.
@@ -34,7 +36,7 @@ public:
     ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) override;
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
-    ErrorAnswer ReportError(const std::string& path, const std::string& reason, bool recurs) override;
+    ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;
     // One program message naming the files (the first ten, and how many more).
     void ReportLostAttributes(const std::vector<std::string>& destinations) override;
 
@@ -42,7 +44,8 @@ public:
     // question names its files.
     void BeginRequest(const FileOperationRequest& request);
     void EndRequest();
-    // The user asked to cancel the command (in the progress window, or through RequestCancel).
+    // The user asked to cancel the command (in the progress window, through RequestCancel, or by
+    // cancelling a question).
     bool CancelRequested() const;
     // Cancels the command as the progress window's Cancel does; an open question is answered Cancel.
     void RequestCancel();
@@ -55,6 +58,8 @@ public:
 
     // The identifier of the error question's Skip All button.
     static constexpr int kSkipAllId = wxID_HIGHEST + 1;
+    // The identifier of the replace question's No to All button.
+    static constexpr int kNoToAllId = wxID_HIGHEST + 2;
 
     // How long a request works before its progress window comes up.
     static constexpr std::chrono::milliseconds kProgressDelay{500};
@@ -66,6 +71,11 @@ private:
     // The progress window names path and stays answerable meanwhile: its Cancel answers Cancel. The time
     // the user takes to answer counts neither towards the progress window's delay nor as time worked.
     int Ask(CQuestionDlg& dialog, const std::string& path);
+    bool ReportProgress(const FileOperationProgress& progress);
+    ConfirmAnswer AskReplace(const std::string& destination, const FileStamp& existing,
+                             const FileStamp& incoming);
+    ConfirmAnswer AskDelete(std::size_t count, bool permanently);
+    ErrorAnswer AskError(const std::string& path, const std::string& reason, bool recurs);
     ConfirmAnswer AskConfirm(const wxArtID& icon, const wxString& message, int defaultId,
                              const std::string& path);
     // The time spent working on requests so far, questions left out.
@@ -94,4 +104,5 @@ private:
     wxWeakRef<CFileOperationProgressWnd> m_pProgressWnd;
     wxWeakRef<wxWindow> m_pFocusBefore;
     std::unique_ptr<wxWindowDisabler> m_pDisabler;
+    CommandAnswers m_answers;
 };

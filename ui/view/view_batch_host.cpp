@@ -6,8 +6,8 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
-void ViewBatchHost::ReportAborted() {
-    ShowProgramMessage(_("File operation aborted!"), m_view.GetFrame());
+void ViewBatchHost::ReportNotDone(const FileCommandOutcome& outcome) {
+    ShowProgramMessage(wxString::FromUTF8(FileCommandEndText(outcome)), m_view.GetFrame());
 }
 
 void ViewBatchHost::ReportNoDestination() {

@@ -10,7 +10,7 @@ class ViewBatchHost : public BatchHost {
 public:
     explicit ViewBatchHost(CHeaderView& view) : m_view(view) {}
 
-    void ReportAborted() override;
+    void ReportNotDone(const FileCommandOutcome& outcome) override;
     void ReportNoDestination() override;
     bool IsClosing() override;
 

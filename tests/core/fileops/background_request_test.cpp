@@ -1,4 +1,5 @@
 #include "core/fileops/background_request.h"
+#include "core/fileops/copy_request.h"
 #include "tests/support/file_operation_fixture.h"
 
 #include <atomic>
@@ -103,10 +104,14 @@ TEST(BackgroundRequest, FalseFromProgressStopsTheRequestAndLeavesNoTemporary) {
     }
     tree.folder("t");
     ScriptedPrompts prompts;
-    prompts.onProgress = [&](const FileOperationProgress&) { return prompts.progress.size() < 3; };
+    prompts.onProgress = [](const FileOperationProgress&) { return false; };
+    // Each file takes a millisecond to put in place, so the request is still at work when its first
+    // report is served, however fast the disk.
+    SetReplaceStepHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
     const FileOperationRequest copy = CopyRequest(items, FOF_NOCONFIRMMKDIR);
     BackgroundRequest request(copy, nullptr);
     const FileOperationResult result = ServeToTheEnd(request, prompts);
+    SetReplaceStepHook(nullptr);
 
     EXPECT_TRUE(result.aborted);
     for (const std::string& name : Names(tree.path("t"))) {

@@ -19,6 +19,14 @@
 
 using Log = std::vector<std::string>;
 
+// A command's outcome as "not done: <done> done, <skipped> skipped, <kept> kept, <failed> failed", and
+// " aborted" when a request said so.
+inline std::string Describe(const FileCommandOutcome& outcome) {
+    return "not done: " + std::to_string(outcome.done) + " done, " + std::to_string(outcome.Skipped()) +
+           " skipped, " + std::to_string(outcome.keptNewer) + " kept, " + std::to_string(outcome.failed) +
+           " failed" + (outcome.aborted ? " aborted" : "");
+}
+
 // The flags as "flags <can compare><can stop><can synchronize><comparing>", then " running" and
 // " closing" when they hold.
 inline std::string Describe(const ViewRunState& state) {
@@ -169,7 +177,9 @@ private:
     class Reports : public BatchHost {
     public:
         explicit Reports(RecordingCommandHost& host) : m_host(host) {}
-        void ReportAborted() override { m_host.m_log.push_back("aborted"); }
+        void ReportNotDone(const FileCommandOutcome& outcome) override {
+            m_host.m_log.push_back(Describe(outcome));
+        }
         void ReportNoDestination() override { m_host.m_log.push_back("no destination"); }
         bool IsClosing() override { return m_host.m_state.m_closing; }
 
@@ -193,7 +203,7 @@ private:
 // The runner: logs the command's begin with its operation and files, each request as its operation, flag
 // word and first file, with " running" while the view counts as running, and the command's end. After the
 // request numbered cancelAt (from 1) the user has cancelled the command; afterRequest is called with each
-// request's number once it has run.
+// request's number once it has run. Every request is done whole.
 class RecordingCommandRunner : public FileOperationRunner {
 public:
     RecordingCommandRunner(const ViewRunState& state, Log& log) : m_state(state), m_log(log) {}
@@ -213,7 +223,7 @@ public:
         ++m_requests;
         if (afterRequest)
             afterRequest(m_requests);
-        return {false};
+        return {.aborted = false, .done = request.items.size()};
     }
     bool CommandCancelled() const override { return cancelAt != 0 && m_requests >= cancelAt; }
     void EndCommand() override { m_log.push_back("end"); }

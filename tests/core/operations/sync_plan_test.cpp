@@ -203,13 +203,15 @@ TEST(SyncPlan, CountsAndTexts) {
     EXPECT_EQ(FileCountText(2, FileCountKind::DeleteFromTarget), "2 files to delete from target");
 }
 
-// Records every request and aborts those whose number (from 1) is listed.
+// Records every request and aborts those whose number (from 1) is listed, doing none of their files; the
+// others are done whole.
 class RecordingRunner : public FileOperationRunner {
 public:
     explicit RecordingRunner(std::set<int> aborting = {}) : m_aborting(std::move(aborting)) {}
     FileOperationResult Run(const FileOperationRequest& request) override {
         requests.push_back(request.items.front().source);
-        return {m_aborting.count(static_cast<int>(requests.size())) > 0};
+        const bool aborted = m_aborting.count(static_cast<int>(requests.size())) > 0;
+        return {.aborted = aborted, .done = aborted ? 0 : request.items.size()};
     }
     std::vector<std::string> requests; // each request's first file
 
@@ -222,7 +224,7 @@ class RecordingHost : public BatchHost {
 public:
     explicit RecordingHost(const RecordingRunner& runner, std::size_t closeAfter = SIZE_MAX)
         : m_runner(runner), m_nCloseAfter(closeAfter) {}
-    void ReportAborted() override { reports += "aborted;"; }
+    void ReportNotDone(const FileCommandOutcome&) override { reports += "not done;"; }
     void ReportNoDestination() override { reports += "no destination;"; }
     bool IsClosing() override { return m_runner.requests.size() >= m_nCloseAfter; }
     std::string reports;
@@ -232,19 +234,23 @@ private:
     std::size_t m_nCloseAfter;
 };
 
-TEST(SyncPlan, EveryAbortedCopyIsReportedAndTheRestStillRun) {
+TEST(SyncPlan, AnAbortedCopyStopsNoneOfTheRestAndTheResultsAddUp) {
     const struct {
         std::set<int> aborting;
-        std::string reports;
-    } cases[] = {{{}, ""}, {{2}, "aborted;"}, {{3}, "aborted;"}, {{1, 2, 3}, "aborted;aborted;aborted;"}};
+        std::uint64_t done;
+    } cases[] = {{{}, 4}, {{2}, 3}, {{3}, 3}, {{1, 2, 3}, 0}};
     for (const auto& c : cases) {
         FileRowStore rows;
         Fill(rows, kThreeFolders);
         RecordingRunner runner(c.aborting);
         RecordingHost host(runner);
-        CopyTaggedRows(rows, true, true, true, runner, host);
+        FileCommandOutcome outcome{.operation = FO_COPY, .files = 4};
+        CopyTaggedRows(rows, true, true, true, runner, host, outcome);
         EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/a/3", "/s/b/4"}));
-        EXPECT_EQ(host.reports, c.reports);
+        EXPECT_EQ(host.reports, "") << "the end of the command tells, not each request";
+        EXPECT_EQ(outcome.done, c.done);
+        EXPECT_EQ(outcome.Skipped(), 4 - c.done);
+        EXPECT_EQ(outcome.aborted, !c.aborting.empty());
     }
 }
 
@@ -255,7 +261,8 @@ TEST(SyncPlan, ACopyWithoutDestinationIsReportedAndNotRun) {
                 {"/s", "3", "/t/a", "", DIR_TO_TARGET}});
     RecordingRunner runner;
     RecordingHost host(runner);
-    CopyTaggedRows(rows, true, false, false, runner, host);
+    FileCommandOutcome outcome;
+    CopyTaggedRows(rows, true, false, false, runner, host, outcome);
     EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/3"}));
     EXPECT_EQ(host.reports, "no destination;");
 }
@@ -275,7 +282,8 @@ TEST(SyncPlan, AnAbortedDeleteBatchWithRowsAfterItEndsTheSide) {
         Fill(rows, kThreeFolders);
         RecordingRunner runner(c.aborting);
         RecordingHost host(runner);
-        DeleteTaggedRows(rows, true, false, runner, host);
+        FileCommandOutcome outcome;
+        DeleteTaggedRows(rows, true, false, runner, host, outcome);
         EXPECT_EQ(runner.requests, c.requests);
     }
 }
@@ -286,10 +294,11 @@ TEST(SyncPlan, NoRequestStartsOnceTheWindowIsClosing) {
     for (bool copy : {true, false}) {
         RecordingRunner runner;
         RecordingHost host(runner, 1);
+        FileCommandOutcome outcome;
         if (copy)
-            CopyTaggedRows(rows, true, true, true, runner, host);
+            CopyTaggedRows(rows, true, true, true, runner, host, outcome);
         else
-            DeleteTaggedRows(rows, true, true, runner, host);
+            DeleteTaggedRows(rows, true, true, runner, host, outcome);
         EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1"})) << (copy ? "copy" : "delete");
     }
 }
@@ -315,17 +324,18 @@ private:
 
 } // namespace
 
-TEST(SyncPlan, ACancelledCommandStartsNoFurtherRequestAndIsReportedOnce) {
+TEST(SyncPlan, ACancelledCommandStartsNoFurtherRequest) {
     for (bool abortsIt : {true, false}) {
         FileRowStore rows;
         Fill(rows, kThreeFolders);
         CancellingRunner runner(2, abortsIt);
         RecordingHost host(runner);
-        CopyTaggedRows(rows, true, true, true, runner, host);
+        FileCommandOutcome outcome;
+        CopyTaggedRows(rows, true, true, true, runner, host, outcome);
         EXPECT_EQ(runner.requests, (std::vector<std::string>{"/s/1", "/s/a/3"})) << abortsIt;
-        EXPECT_EQ(host.reports, "aborted;") << abortsIt;
+        EXPECT_EQ(host.reports, "") << abortsIt;
         CancellingRunner deleting(1, abortsIt);
-        DeleteTaggedRows(rows, true, true, deleting, host);
+        DeleteTaggedRows(rows, true, true, deleting, host, outcome);
         EXPECT_EQ(deleting.requests, (std::vector<std::string>{"/s/1"})) << abortsIt;
     }
 }

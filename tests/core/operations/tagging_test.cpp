@@ -1,6 +1,6 @@
-#include "core/system/busy_cursor.h"
-#include "core/rows/file_row_store.h"
 #include "core/operations/tagging.h"
+#include "core/rows/file_row_store.h"
+#include "core/system/busy_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,10 +57,10 @@ const Prompt kReplaceReadOnly = [](FileOperationDialogs& d) {
     return int(d.ConfirmReplace("/data/dst/kept.txt", readOnly, kNewer));
 };
 const Prompt kError = [](FileOperationDialogs& d) {
-    return int(d.ReportError("/data/dst/locked.txt", "Permission denied", false));
+    return int(d.ReportError("/data/dst/locked.txt", "Permission denied", 0));
 };
 const Prompt kFullDisk = [](FileOperationDialogs& d) {
-    return int(d.ReportError("/mnt/usb/big.iso", "No space left on device", true));
+    return int(d.ReportError("/mnt/usb/big.iso", "No space left on device", ENOSPC));
 };
 const Prompt kKeptNewer = [](FileOperationDialogs& d) {
     d.ReportNewerDestination("/data/dst/changed.txt", kNewer, kOlder);
@@ -67,7 +68,8 @@ const Prompt kKeptNewer = [](FileOperationDialogs& d) {
 };
 
 constexpr int Yes = int(ConfirmAnswer::Yes), YesToAll = int(ConfirmAnswer::YesToAll),
-              No = int(ConfirmAnswer::No), Cancel = int(ConfirmAnswer::Cancel);
+              No = int(ConfirmAnswer::No), NoToAll = int(ConfirmAnswer::NoToAll),
+              Cancel = int(ConfirmAnswer::Cancel);
 constexpr int Retry = int(ErrorAnswer::Retry), Skip = int(ErrorAnswer::Skip),
               SkipAll = int(ErrorAnswer::SkipAll), Stop = int(ErrorAnswer::Cancel);
 
@@ -100,6 +102,8 @@ Asked AskAndAnswer(const Prompt& prompt, int button, int& answer) {
 }
 
 const std::vector<int> kConfirmButtons{wxID_YES, wxID_YESTOALL, wxID_NO, wxID_CANCEL};
+const std::vector<int> kReplaceButtons{wxID_YES, wxID_YESTOALL, wxID_NO, FileOperationDialogs::kNoToAllId,
+                                       wxID_CANCEL};
 
 } // namespace
 
@@ -115,15 +119,15 @@ TEST(FileOperationDialogs, EachButtonGivesItsAnswer) {
     } cases[] = {
         {"replace",
          kReplace,
-         kConfirmButtons,
-         {Yes, YesToAll, No, Cancel},
+         kReplaceButtons,
+         {Yes, YesToAll, No, NoToAll, Cancel},
          wxID_NO,
          wxID_CANCEL,
          "/data/dst/report\u00ff.txt"},
         {"replace read-only",
          kReplaceReadOnly,
-         kConfirmButtons,
-         {Yes, YesToAll, No, Cancel},
+         kReplaceButtons,
+         {Yes, YesToAll, No, NoToAll, Cancel},
          wxID_NO,
          wxID_CANCEL,
          "/data/dst/kept.txt\nwith the new copy?\n\nThe existing file is read-only."},
@@ -148,13 +152,13 @@ TEST(FileOperationDialogs, EachButtonGivesItsAnswer) {
          wxID_NO,
          wxID_CANCEL,
          "delete the old file permanently?"},
-        {"trash", kTrash, {wxID_YES, wxID_NO}, {1, 0}, wxID_YES, wxID_NO, "Move 3 items to the Trash?"},
+        {"trash", kTrash, kConfirmButtons, {1, 1, 0, 0}, wxID_YES, wxID_CANCEL, "Move 3 items to the Trash?"},
         {"delete for good",
          kDeleteForGood,
-         {wxID_YES, wxID_NO},
-         {1, 0},
+         kConfirmButtons,
+         {1, 1, 0, 0},
          wxID_NO,
-         wxID_NO,
+         wxID_CANCEL,
          "Permanently delete 1 item?"},
         {"error",
          kError,

@@ -22,8 +22,8 @@
 #include <wx/checkbox.h>
 #include <wx/testing.h>
 
-// Takes the place of the main window's runner for its life: records each request and answers it as done,
-// or as aborted for the requests whose number (from 1) is listed.
+// Takes the place of the main window's runner for its life: records each request and answers it as done
+// whole, or as aborted with nothing done for the requests whose number (from 1) is listed.
 class RecordingFileOperations : public FileOperationRunner {
 public:
     explicit RecordingFileOperations(std::set<std::size_t> aborting = {}) : m_aborting(std::move(aborting)) {
@@ -35,7 +35,8 @@ public:
 
     FileOperationResult Run(const FileOperationRequest& request) override {
         requests.push_back(request);
-        return {m_aborting.count(requests.size()) > 0};
+        const bool aborted = m_aborting.count(requests.size()) > 0;
+        return {.aborted = aborted, .done = aborted ? 0 : request.items.size()};
     }
 
     // Each request in one line: the operation and flag word, the destination folder in brackets (a copy

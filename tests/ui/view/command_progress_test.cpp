@@ -104,7 +104,7 @@ TEST(CommandProgress, ASyncOfManySmallFoldersHasOneProgressWindowWithTheCommands
     EXPECT_EQ(std::filesystem::exists(tree.path("dst/d1119/f2")), true);
 }
 
-TEST(CommandProgress, CancelStartsNoneOfTheRestAndTellsOfTheAbortOnce) {
+TEST(CommandProgress, CancelStartsNoneOfTheRestAndTellsWhatWasNotDoneOnce) {
     TestTree tree;
     MakeManySmallFolders(tree);
     StoreConfirm(0, 1, 0, 0);
@@ -119,7 +119,9 @@ TEST(CommandProgress, CancelStartsNoneOfTheRestAndTellsOfTheAbortOnce) {
     ASSERT_LT(runner.firstSeenAt, 100);
     // Cancel was pressed as the hundredth request ended.
     EXPECT_EQ(runner.requests, 100);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Quendril|File operation aborted!|ok-exclamation"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Quendril|File operation aborted!\n\n300 files copied\n60 skipped\n"
+                            "0 kept because the destination was newer\n0 failed|ok-exclamation"}));
     EXPECT_TRUE(std::filesystem::exists(tree.path("dst/d1099/f2")));
     EXPECT_FALSE(std::filesystem::exists(tree.path("dst/d1100")));
 }

@@ -73,7 +73,7 @@ TEST(DeleteCommand, TheTargetSideOnlyDeletesTheTargetCopiesAndLeavesTheListAsItW
     EXPECT_EQ(runner.requests.size(), 1u);
 }
 
-TEST(DeleteCommand, AnAbortedBatchEndsItsSideSilentlyAndTheOtherSideStillRuns) {
+TEST(DeleteCommand, AnAbortedBatchEndsItsSideTheOtherSideStillRunsAndTheEndTellsOnce) {
     StoreDeletions(0, 0, 0);
     TestTree tree;
     for (const char* path : {"src/1", "src/a/2", "src/b/3", "dst/c/4"})
@@ -82,14 +82,19 @@ TEST(DeleteCommand, AnAbortedBatchEndsItsSideSilentlyAndTheOtherSideStillRuns) {
     const struct {
         std::set<std::size_t> aborting;
         std::vector<std::string> requests;
+        const char* counts;
     } cases[] = {
-        {{1}, {"delete 0x40 src/1", "delete 0x40 dst/c/4"}},
-        {{3}, {"delete 0x40 src/1", "delete 0x40 src/a/2", "delete 0x40 src/b/3", "delete 0x40 dst/c/4"}},
+        {{1}, {"delete 0x40 src/1", "delete 0x40 dst/c/4"}, "1 file deleted\n3 skipped\n0 failed"},
+        {{3},
+         {"delete 0x40 src/1", "delete 0x40 src/a/2", "delete 0x40 src/b/3", "delete 0x40 dst/c/4"},
+         "3 files deleted\n1 skipped\n0 failed"},
     };
     for (const auto& c : cases) {
         RecordingFileOperations runner(c.aborting);
-        // Any message would be an unexpected dialog and fail the test.
-        wxTEST_DIALOG(SendCommand(ID_DELETE_TAGGED), Leave("xxx", wxID_OK));
+        std::vector<std::string> messages;
+        wxTEST_DIALOG(SendCommand(ID_DELETE_TAGGED), Leave("xxx", wxID_OK), MessageSeen(messages));
         EXPECT_EQ(runner.Lines(tree.root()), c.requests);
+        EXPECT_EQ(messages, (std::vector<std::string>{std::string("Quendril|File operation aborted!\n\n") +
+                                                      c.counts + "|ok-exclamation"}));
     }
 }

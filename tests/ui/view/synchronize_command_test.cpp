@@ -153,7 +153,7 @@ TEST(SynchronizeCommand, ThreeFoldersGiveThreeRequestsInListOrderThenTheOtherDir
     }
 }
 
-TEST(SynchronizeCommand, AnAbortedRequestIsReportedOnceAndTheRestStillRun) {
+TEST(SynchronizeCommand, AnAbortedRequestIsToldOnceAtTheEndAndTheRestStillRun) {
     TestTree tree;
     for (const char* path : {"src/1", "src/a/2", "src/b/3", "other/4"})
         tree.file(path, kOld);
@@ -164,7 +164,9 @@ TEST(SynchronizeCommand, AnAbortedRequestIsReportedOnceAndTheRestStillRun) {
     std::vector<std::string> messages;
     wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), Leave("x---", wxID_OK), MessageSeen(messages));
     EXPECT_EQ(runner.requests.size(), 3u);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Quendril|File operation aborted!|ok-exclamation"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Quendril|File operation aborted!\n\n2 files copied\n1 skipped\n"
+                            "0 kept because the destination was newer\n0 failed|ok-exclamation"}));
     EXPECT_EQ(runner.Lines(tree.root())[2], "copy 0x250 [dst/b] src/b/3>dst/b/3");
     EXPECT_TRUE(RowsFrom(tree.path("other"))) << "the comparison still runs";
 }
