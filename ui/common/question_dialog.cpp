@@ -1,6 +1,9 @@
 #include "ui/common/question_dialog.h"
 
+#include "ui/common/accessible_widgets.h"
 #include "ui/common/text_wrap.h"
+
+#include <atk/atk.h>
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -60,6 +63,8 @@ CQuestionDlg::CQuestionDlg(wxWindow* parent, const wxArtID& icon, const wxString
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, gap);
     SetSizerAndFit(sizer);
 
+    // An alert, which a screen reader reads in full as it opens: its message and detail lines are labels.
+    NameAccessible(*this, GetTitle(), ATK_ROLE_ALERT, message);
     SetEscapeId(escapeId);
     if (defaultButton) {
         defaultButton->SetDefault();

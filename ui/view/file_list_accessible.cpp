@@ -11,8 +11,10 @@
 
 namespace {
 
+// The drawn headings say "Name" and "Modified" twice; a screen reader names the column it moves to.
 const char* const kHeadings[FileListAccessible::kColumns] = {
-    wxTRANSLATE("Name"), wxTRANSLATE("Modified"), "=", wxTRANSLATE("Modified"), wxTRANSLATE("Name")};
+    wxTRANSLATE("Source name"), wxTRANSLATE("Source modified"), wxTRANSLATE("Comparison"),
+    wxTRANSLATE("Target modified"), wxTRANSLATE("Target name")};
 const char* const kDescriptions[FileListAccessible::kColumns] = {
     wxTRANSLATE("Source file name"), wxTRANSLATE("Source modified"),
     wxTRANSLATE("Comparison of source and target"), wxTRANSLATE("Target modified"),
@@ -69,6 +71,7 @@ static void quendril_file_table_selection_init(AtkSelectionIface* iface);
 static void quendril_file_table_component_init(AtkComponentIface* iface);
 static void quendril_file_cell_table_cell_init(AtkTableCellIface* iface);
 static void quendril_file_cell_component_init(AtkComponentIface* iface);
+static void quendril_file_cell_action_init(AtkActionIface* iface);
 
 G_DEFINE_TYPE_WITH_CODE(QuendrilFileTable, quendril_file_table, GTK_TYPE_WIDGET_ACCESSIBLE,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE, quendril_file_table_table_init)
@@ -77,7 +80,8 @@ G_DEFINE_TYPE_WITH_CODE(QuendrilFileTable, quendril_file_table, GTK_TYPE_WIDGET_
 
 G_DEFINE_TYPE_WITH_CODE(QuendrilFileCell, quendril_file_cell, ATK_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE_CELL, quendril_file_cell_table_cell_init)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, quendril_file_cell_component_init))
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, quendril_file_cell_component_init)
+                                G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, quendril_file_cell_action_init))
 
 namespace {
 
@@ -104,6 +108,11 @@ bool CellAlive(QuendrilFileCell* cell) {
 
 bool CellChecked(QuendrilFileCell* cell) {
     return cell->column == 0 && cell->table->owner->Source().RowTagged(cell->row);
+}
+
+// The tag cell: the first cell of a row that can be tagged.
+bool CellToggles(QuendrilFileCell* cell) {
+    return cell->column == 0 && CellAlive(cell) && cell->table->owner->Source().RowTaggable(cell->row);
 }
 
 bool CellCurrent(QuendrilFileCell* cell) {
@@ -338,7 +347,7 @@ AtkStateSet* CellStates(AtkObject* object) {
         if (source.ListHasFocus())
             atk_state_set_add_state(states, ATK_STATE_FOCUSED);
     }
-    if (cell->column == 0 && source.RowTaggable(cell->row)) {
+    if (CellToggles(cell)) {
         atk_state_set_add_state(states, ATK_STATE_CHECKABLE);
         if (source.RowTagged(cell->row))
             atk_state_set_add_state(states, ATK_STATE_CHECKED);
@@ -402,6 +411,33 @@ gboolean CellGrabFocus(AtkComponent* component) {
     cell->table->owner->Source().MakeCellCurrent(cell->row, cell->column);
     cell->table->owner->Source().FocusList();
     return TRUE;
+}
+
+// Cell: AtkAction, the tag cell's toggle. A screen reader says a cell's checked state only when the cell
+// offers it.
+
+constexpr const char* kToggle = "toggle";
+
+gint CellActions(AtkAction* action) {
+    return CellToggles(AsCell(action)) ? 1 : 0;
+}
+
+gboolean CellDoAction(AtkAction* action, gint index) {
+    QuendrilFileCell* cell = AsCell(action);
+    return index == 0 && CellToggles(cell) && cell->table->owner->Source().ToggleRowTag(cell->row);
+}
+
+const gchar* CellActionName(AtkAction* action, gint index) {
+    return index == 0 && CellToggles(AsCell(action)) ? kToggle : nullptr;
+}
+
+const gchar* CellActionLocalizedName(AtkAction* action, gint index) {
+    static const std::string toggle = wxGetTranslation(kToggle).utf8_string();
+    return index == 0 && CellToggles(AsCell(action)) ? toggle.c_str() : nullptr;
+}
+
+const gchar* CellActionKeys(AtkAction* action, gint index) {
+    return index == 0 && CellToggles(AsCell(action)) ? "space" : nullptr;
 }
 
 } // namespace
@@ -483,6 +519,14 @@ static void quendril_file_cell_table_cell_init(AtkTableCellIface* iface) {
 static void quendril_file_cell_component_init(AtkComponentIface* iface) {
     iface->get_extents = CellExtents;
     iface->grab_focus = CellGrabFocus;
+}
+
+static void quendril_file_cell_action_init(AtkActionIface* iface) {
+    iface->get_n_actions = CellActions;
+    iface->do_action = CellDoAction;
+    iface->get_name = CellActionName;
+    iface->get_localized_name = CellActionLocalizedName;
+    iface->get_keybinding = CellActionKeys;
 }
 
 FileListAccessible::FileListAccessible(GtkWidget* widget, FileTableSource& source) : m_source(source) {
