@@ -106,8 +106,11 @@ bool CellAlive(QuendrilFileCell* cell) {
     return owner && cell->generation == owner->Generation() && cell->row < owner->Source().TableRowCount();
 }
 
+// The row's tag as the cell tells it: the tag cell by its checked state, the target name cell by its
+// description, which a screen reader speaks when it changes on the cell that has the focus.
 bool CellChecked(QuendrilFileCell* cell) {
-    return cell->column == 0 && cell->table->owner->Source().RowTagged(cell->row);
+    return (cell->column == 0 || cell->column == FileListAccessible::kColumns - 1) &&
+           cell->table->owner->Source().RowTagged(cell->row);
 }
 
 // The tag cell: the first cell of a row that can be tagged.
@@ -320,6 +323,16 @@ const gchar* CellName(AtkObject* object) {
     return cell->name;
 }
 
+const gchar* CellDescription(AtkObject* object) {
+    static const std::string checked = _("checked").utf8_string();
+    static const std::string notChecked = _("not checked").utf8_string();
+    QuendrilFileCell* cell = AsCell(object);
+    if (cell->column != FileListAccessible::kColumns - 1 || !CellAlive(cell) ||
+        !cell->table->owner->Source().RowTaggable(cell->row))
+        return nullptr;
+    return cell->table->owner->Source().RowTagged(cell->row) ? checked.c_str() : notChecked.c_str();
+}
+
 AtkObject* CellParent(AtkObject* object) {
     return ATK_OBJECT(AsCell(object)->table);
 }
@@ -416,7 +429,7 @@ gboolean CellGrabFocus(AtkComponent* component) {
 // Cell: AtkAction, the tag cell's toggle. A screen reader says a cell's checked state only when the cell
 // offers it.
 
-constexpr const char* kToggle = "toggle";
+constexpr const char* kToggle = wxTRANSLATE("toggle");
 
 gint CellActions(AtkAction* action) {
     return CellToggles(AsCell(action)) ? 1 : 0;
@@ -497,6 +510,7 @@ static void quendril_file_cell_class_init(QuendrilFileCellClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = CellFinalize;
     AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
     atk->get_name = CellName;
+    atk->get_description = CellDescription;
     atk->get_parent = CellParent;
     atk->get_index_in_parent = CellIndexInParent;
     atk->ref_state_set = CellStates;
@@ -621,7 +635,10 @@ void FileListAccessible::NotifyRow(RowCells& row) {
         const gboolean checked = CellChecked(cell), current = CellCurrent(cell);
         if (checked != cell->shownChecked) {
             cell->shownChecked = checked;
-            atk_object_notify_state_change(object, ATK_STATE_CHECKED, checked);
+            if (cell->column == 0)
+                atk_object_notify_state_change(object, ATK_STATE_CHECKED, checked);
+            else
+                g_object_notify(G_OBJECT(object), "accessible-description");
         }
         if (current != cell->shownCurrent) {
             cell->shownCurrent = current;

@@ -14,6 +14,7 @@
 //   press NAME    does the first action of the first push button named NAME: "pressed" or "no button"
 //   actions R C   the actions of the first table's cell at row R, column C: one name a line
 //   act R C       does the first action of that cell: "done" or "no action"
+//   description R C   that cell's description
 //
 // It prints "ready" once it has found the program and listens for its events.
 
@@ -314,7 +315,13 @@ gboolean OnCommand(GIOChannel* channel, GIOCondition, gpointer loop) {
         Press(command.substr(6));
     else if (command.rfind("actions ", 0) == 0)
         CellActions(command.substr(8), false);
-    else if (command.rfind("act ", 0) == 0)
+    else if (command.rfind("description ", 0) == 0) {
+        AtspiAccessible* cell = CellAt(command.substr(12));
+        std::cout << (cell ? OneLine(Take(atspi_accessible_get_description(cell, nullptr))) : "no cell")
+                  << "\n";
+        if (cell)
+            g_object_unref(cell);
+    } else if (command.rfind("act ", 0) == 0)
         CellActions(command.substr(4), true);
     else if (command == "focus")
         std::cout << g_focus << "\n";
@@ -347,7 +354,7 @@ int main(int argc, char** argv) {
           "object:state-changed:focused", "object:state-changed:selected", "object:state-changed:sensitive",
           "object:active-descendant-changed", "object:visible-data-changed", "object:model-changed",
           "object:property-change:accessible-name", "object:text-changed:insert", "object:selection-changed",
-          "object:state-changed:showing"})
+          "object:state-changed:showing", "object:property-change:accessible-description"})
         atspi_event_listener_register(listener, type, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     GIOChannel* input = g_io_channel_unix_new(0);

@@ -121,6 +121,21 @@ TEST(AccessibleTable, TheTagCellsToggleTagsItsRow) {
     EXPECT_FALSE(FindLine(events, "object:state-changed:checked | 0 | 0 | " + cell).empty()) << Seen(events);
     EXPECT_EQ(reader.Ask("act " + at + "0"), std::vector<std::string>{"done"});
     EXPECT_TRUE(RunEventsUntil([&] { return ListRows().IsTagged(row); }));
+
+    // On the target side the current cell is the target name's: its description tells the tag, and a
+    // change of it, as a screen reader speaks only the focused cell's changes.
+    FileList().SetCurrentCell(row, 0);
+    reader.Ask("current");
+    reader.Ask("events");
+    ASSERT_TRUE(FileList().OnKey(WXK_SPACE));
+    const std::string target = "table cell | newer here.txt @ row " + std::to_string(row) + " column 4";
+    const std::vector<std::string> untagged = reader.Ask("events");
+    EXPECT_FALSE(
+        FindLine(untagged, "object:property-change:accessible-description | 0 | 0 | " + target).empty())
+        << Seen(untagged);
+    EXPECT_EQ(reader.Ask("description " + at + "4"), std::vector<std::string>{"not checked"});
+    ASSERT_TRUE(FileList().OnKey(WXK_SPACE));
+    EXPECT_EQ(reader.Ask("description " + at + "4"), std::vector<std::string>{"checked"});
     EXPECT_EQ(reader.Ask("act " + std::to_string(same) + " 0"), std::vector<std::string>{"no action"});
 }
 
