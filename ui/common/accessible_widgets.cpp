@@ -1,5 +1,7 @@
 #include "ui/common/accessible_widgets.h"
 
+#include "ui/common/accessible_focus.h"
+
 #include <algorithm>
 #include <gtk/gtk.h>
 #include <utility>
@@ -63,15 +65,6 @@ void ReleaseOwnAccessible(gpointer data) {
     delete own;
 }
 
-// The toolkit tells of a widget taking the focus twice: from the widget's focus-in event and, when the
-// program is next idle, from its focus tracker. A screen reader drops the second as a duplicate or, when
-// the two straddle other events, says the box twice or without its name. The focus-in one is stopped.
-gboolean StopFocusIn(AtkObject* accessible, gboolean focusIn, gpointer) {
-    if (focusIn)
-        g_signal_stop_emission_by_name(accessible, "focus-event");
-    return FALSE;
-}
-
 void OnWidgetDestroyed(GtkWidget* widget, gpointer) {
     g_object_set_qdata(G_OBJECT(widget), OwnAccessibleQuark(), nullptr);
 }
@@ -104,9 +97,7 @@ void NameAccessible(wxWindow& window, const wxString& name, int role, const wxSt
     if (GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget))) {
         AtkObject* entry = gtk_widget_get_accessible(gtk_bin_get_child(GTK_BIN(widget)));
         atk_object_set_name(entry, name.utf8_str());
-        if (!g_signal_handler_find(entry, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                   reinterpret_cast<gpointer>(StopFocusIn), nullptr))
-            g_signal_connect(entry, "focus-event", G_CALLBACK(StopFocusIn), nullptr);
+        TellFocusOnce(gtk_bin_get_child(GTK_BIN(widget)));
         if (!description.empty())
             atk_object_set_description(entry, description.utf8_str());
     }

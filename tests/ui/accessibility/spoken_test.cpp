@@ -200,6 +200,16 @@ TEST(AccessibleFocusKeys, ArrivingInAFolderBoxSendsOneFocusEventWithItsName) {
         const std::vector<std::string> events = reader.Ask("events");
         const std::vector<std::string> focused = LinesStarting(events, "object:state-changed:focused | 1 | ");
         ASSERT_EQ(focused.size(), 1u) << arrival.name << ":" << Seen(events);
-        EXPECT_EQ(focused[0], std::string("object:state-changed:focused | 1 | 0 | text | ") + arrival.name);
+        const std::string focus =
+            std::string("object:state-changed:focused | 1 | 0 | text | ") + arrival.name;
+        EXPECT_EQ(focused[0], focus);
+        // A screen reader that hears of the field's caret or selection first takes the field for the focus
+        // without saying its name.
+        for (const std::string& event : events) {
+            if (event == focus)
+                break;
+            EXPECT_TRUE(event.find(" | text | " + std::string(arrival.name)) == std::string::npos)
+                << arrival.name << ": " << event << " comes before the focus:" << Seen(events);
+        }
     }
 }
