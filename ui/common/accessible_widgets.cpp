@@ -1,5 +1,7 @@
 #include "ui/common/accessible_widgets.h"
 
+#include "ui/common/accessible_focus.h"
+
 #include <algorithm>
 #include <gtk/gtk.h>
 #include <utility>
@@ -95,6 +97,7 @@ void NameAccessible(wxWindow& window, const wxString& name, int role, const wxSt
     if (GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget))) {
         AtkObject* entry = gtk_widget_get_accessible(gtk_bin_get_child(GTK_BIN(widget)));
         atk_object_set_name(entry, name.utf8_str());
+        TellFocusOnce(gtk_bin_get_child(GTK_BIN(widget)));
         if (!description.empty())
             atk_object_set_description(entry, description.utf8_str());
     }

@@ -1,6 +1,9 @@
 #include "ui/common/question_dialog.h"
 
+#include "ui/common/accessible_widgets.h"
 #include "ui/common/text_wrap.h"
+
+#include <atk/atk.h>
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -60,6 +63,12 @@ CQuestionDlg::CQuestionDlg(wxWindow* parent, const wxArtID& icon, const wxString
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, gap);
     SetSizerAndFit(sizer);
 
+    // An alert, which a screen reader reads as it opens: the labels it finds shown at that moment, then the
+    // description, which holds the whole text, as a label may not be shown yet when the window opens.
+    wxString whole = message;
+    for (const QuestionDetail& detail : details)
+        whole += "\n" + detail.label + " " + detail.value;
+    NameAccessible(*this, GetTitle(), ATK_ROLE_ALERT, whole);
     SetEscapeId(escapeId);
     if (defaultButton) {
         defaultButton->SetDefault();

@@ -1,5 +1,6 @@
 #include "ui/shell/bars_accessible.h"
 
+#include "core/operations/status_texts.h"
 #include "ui/common/accessible_items.h"
 
 #include <atk/atk.h>
@@ -64,7 +65,10 @@ public:
     std::string ItemName(int item) const override {
         wxString text = m_status.GetStatusText(item);
         text.Trim();
-        return std::string(text.utf8_str());
+        // The side panes' counts look alike: each says which side it counts.
+        const std::string shown(text.utf8_str());
+        const int last = m_status.GetFieldsCount() - 1;
+        return item == 0 || (item == last && last > 0) ? SidePaneName(item == 0, shown) : shown;
     }
     bool ItemEnabled(int) const override { return true; }
     wxRect ItemRect(int item) const override {

@@ -11,8 +11,10 @@
 
 namespace {
 
+// The drawn headings say "Name" and "Modified" twice; a screen reader names the column it moves to.
 const char* const kHeadings[FileListAccessible::kColumns] = {
-    wxTRANSLATE("Name"), wxTRANSLATE("Modified"), "=", wxTRANSLATE("Modified"), wxTRANSLATE("Name")};
+    wxTRANSLATE("Source name"), wxTRANSLATE("Source modified"), wxTRANSLATE("Comparison"),
+    wxTRANSLATE("Target modified"), wxTRANSLATE("Target name")};
 const char* const kDescriptions[FileListAccessible::kColumns] = {
     wxTRANSLATE("Source file name"), wxTRANSLATE("Source modified"),
     wxTRANSLATE("Comparison of source and target"), wxTRANSLATE("Target modified"),
@@ -69,6 +71,7 @@ static void quendril_file_table_selection_init(AtkSelectionIface* iface);
 static void quendril_file_table_component_init(AtkComponentIface* iface);
 static void quendril_file_cell_table_cell_init(AtkTableCellIface* iface);
 static void quendril_file_cell_component_init(AtkComponentIface* iface);
+static void quendril_file_cell_action_init(AtkActionIface* iface);
 
 G_DEFINE_TYPE_WITH_CODE(QuendrilFileTable, quendril_file_table, GTK_TYPE_WIDGET_ACCESSIBLE,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE, quendril_file_table_table_init)
@@ -77,7 +80,8 @@ G_DEFINE_TYPE_WITH_CODE(QuendrilFileTable, quendril_file_table, GTK_TYPE_WIDGET_
 
 G_DEFINE_TYPE_WITH_CODE(QuendrilFileCell, quendril_file_cell, ATK_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE_CELL, quendril_file_cell_table_cell_init)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, quendril_file_cell_component_init))
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, quendril_file_cell_component_init)
+                                G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, quendril_file_cell_action_init))
 
 namespace {
 
@@ -102,8 +106,16 @@ bool CellAlive(QuendrilFileCell* cell) {
     return owner && cell->generation == owner->Generation() && cell->row < owner->Source().TableRowCount();
 }
 
+// The row's tag as the cell tells it: the tag cell by its checked state, the target name cell by its
+// description, which a screen reader speaks when it changes on the cell that has the focus.
 bool CellChecked(QuendrilFileCell* cell) {
-    return cell->column == 0 && cell->table->owner->Source().RowTagged(cell->row);
+    return (cell->column == 0 || cell->column == FileListAccessible::kColumns - 1) &&
+           cell->table->owner->Source().RowTagged(cell->row);
+}
+
+// The tag cell: the first cell of a row that can be tagged.
+bool CellToggles(QuendrilFileCell* cell) {
+    return cell->column == 0 && CellAlive(cell) && cell->table->owner->Source().RowTaggable(cell->row);
 }
 
 bool CellCurrent(QuendrilFileCell* cell) {
@@ -311,6 +323,16 @@ const gchar* CellName(AtkObject* object) {
     return cell->name;
 }
 
+const gchar* CellDescription(AtkObject* object) {
+    static const std::string checked = _("checked").utf8_string();
+    static const std::string notChecked = _("not checked").utf8_string();
+    QuendrilFileCell* cell = AsCell(object);
+    if (cell->column != FileListAccessible::kColumns - 1 || !CellAlive(cell) ||
+        !cell->table->owner->Source().RowTaggable(cell->row))
+        return nullptr;
+    return cell->table->owner->Source().RowTagged(cell->row) ? checked.c_str() : notChecked.c_str();
+}
+
 AtkObject* CellParent(AtkObject* object) {
     return ATK_OBJECT(AsCell(object)->table);
 }
@@ -338,7 +360,7 @@ AtkStateSet* CellStates(AtkObject* object) {
         if (source.ListHasFocus())
             atk_state_set_add_state(states, ATK_STATE_FOCUSED);
     }
-    if (cell->column == 0 && source.RowTaggable(cell->row)) {
+    if (CellToggles(cell)) {
         atk_state_set_add_state(states, ATK_STATE_CHECKABLE);
         if (source.RowTagged(cell->row))
             atk_state_set_add_state(states, ATK_STATE_CHECKED);
@@ -404,6 +426,33 @@ gboolean CellGrabFocus(AtkComponent* component) {
     return TRUE;
 }
 
+// Cell: AtkAction, the tag cell's toggle. A screen reader says a cell's checked state only when the cell
+// offers it.
+
+constexpr const char* kToggle = wxTRANSLATE("toggle");
+
+gint CellActions(AtkAction* action) {
+    return CellToggles(AsCell(action)) ? 1 : 0;
+}
+
+gboolean CellDoAction(AtkAction* action, gint index) {
+    QuendrilFileCell* cell = AsCell(action);
+    return index == 0 && CellToggles(cell) && cell->table->owner->Source().ToggleRowTag(cell->row);
+}
+
+const gchar* CellActionName(AtkAction* action, gint index) {
+    return index == 0 && CellToggles(AsCell(action)) ? kToggle : nullptr;
+}
+
+const gchar* CellActionLocalizedName(AtkAction* action, gint index) {
+    static const std::string toggle = wxGetTranslation(kToggle).utf8_string();
+    return index == 0 && CellToggles(AsCell(action)) ? toggle.c_str() : nullptr;
+}
+
+const gchar* CellActionKeys(AtkAction* action, gint index) {
+    return index == 0 && CellToggles(AsCell(action)) ? "space" : nullptr;
+}
+
 } // namespace
 
 static void quendril_file_table_class_init(QuendrilFileTableClass* klass) {
@@ -461,6 +510,7 @@ static void quendril_file_cell_class_init(QuendrilFileCellClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = CellFinalize;
     AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
     atk->get_name = CellName;
+    atk->get_description = CellDescription;
     atk->get_parent = CellParent;
     atk->get_index_in_parent = CellIndexInParent;
     atk->ref_state_set = CellStates;
@@ -483,6 +533,14 @@ static void quendril_file_cell_table_cell_init(AtkTableCellIface* iface) {
 static void quendril_file_cell_component_init(AtkComponentIface* iface) {
     iface->get_extents = CellExtents;
     iface->grab_focus = CellGrabFocus;
+}
+
+static void quendril_file_cell_action_init(AtkActionIface* iface) {
+    iface->get_n_actions = CellActions;
+    iface->do_action = CellDoAction;
+    iface->get_name = CellActionName;
+    iface->get_localized_name = CellActionLocalizedName;
+    iface->get_keybinding = CellActionKeys;
 }
 
 FileListAccessible::FileListAccessible(GtkWidget* widget, FileTableSource& source) : m_source(source) {
@@ -577,7 +635,10 @@ void FileListAccessible::NotifyRow(RowCells& row) {
         const gboolean checked = CellChecked(cell), current = CellCurrent(cell);
         if (checked != cell->shownChecked) {
             cell->shownChecked = checked;
-            atk_object_notify_state_change(object, ATK_STATE_CHECKED, checked);
+            if (cell->column == 0)
+                atk_object_notify_state_change(object, ATK_STATE_CHECKED, checked);
+            else
+                g_object_notify(G_OBJECT(object), "accessible-description");
         }
         if (current != cell->shownCurrent) {
             cell->shownCurrent = current;

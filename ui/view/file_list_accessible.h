@@ -17,6 +17,8 @@ public:
     virtual std::string CellText(int row, int column) const = 0;
     virtual bool RowTaggable(int row) const = 0;
     virtual bool RowTagged(int row) const = 0;
+    // Tags or untags a row as Space does; false when the row cannot be tagged.
+    virtual bool ToggleRowTag(int row) = 0;
     // The current cell: its row (-1 for none) and its column (0 on the source side, 4 on the target side).
     virtual int CurrentRow() const = 0;
     virtual int CurrentColumn() const = 0;
@@ -31,9 +33,11 @@ public:
 };
 
 // The file list as a table on the accessibility bus: one row per list row, the five columns, the headings
-// as column headers. The table object is made only when something asks for the list's accessible, and
-// its cells only as they are asked for, so a list that nothing reads costs nothing, and a long one costs
-// only the cells read. Changes are signalled only once the table exists.
+// as column headers named by their side. The first cell of a row that can be tagged is a check box's
+// cell: checkable, checked while the row is tagged, with a toggle action. The table object is made only when
+// something asks for the list's accessible, and its cells only as they are asked for, so a list that nothing
+// reads costs nothing, and a long one costs only the cells read. Changes are signalled only once the table
+// exists.
 class FileListAccessible {
 public:
     static constexpr int kColumns = 5;

@@ -1,9 +1,35 @@
 #include "ui/view/file_list_table_source.h"
 
+#include "core/operations/tagging.h"
 #include "ui/common/shown_text.h"
 #include "ui/view/file_list_ctrl.h"
 
+#include <wx/intl.h>
 #include <wx/vscroll.h>
+
+namespace {
+
+std::string Translated(const char* text) {
+    return wxGetTranslation(text).utf8_string();
+}
+
+// A file row's mark in words: which copy is newer, or which side alone has the file.
+std::string MarkWords(const FileRowStore& rows, int row, const CFileItem& item) {
+    if (item.m_bFolderRow)
+        return {};
+    if (item.m_strTargetName.view().empty())
+        return Translated(wxTRANSLATE("source only"));
+    if (item.m_strSourceName.view().empty())
+        return Translated(wxTRANSLATE("target only"));
+    const std::string_view mark = rows.GetMarkText(row);
+    if (mark == ">")
+        return Translated(wxTRANSLATE("source newer"));
+    if (mark == "<")
+        return Translated(wxTRANSLATE("target newer"));
+    return mark == "=" ? Translated(wxTRANSLATE("same")) : std::string(mark);
+}
+
+} // namespace
 
 int FileListTableSource::TableRowCount() const {
     return m_list.Rows().GetItemCount();
@@ -15,18 +41,22 @@ std::string FileListTableSource::CellText(int row, int column) const {
     if (!item)
         return {};
     const bool folderRow = item->m_bFolderRow != 0;
-    auto shown = [](std::string_view bytes) { return std::string(ShownText(bytes).utf8_str()); };
+    // A screen reader skips an empty cell, so a side without the file says so.
+    auto name = [folderRow](std::string_view bytes) {
+        return bytes.empty() && !folderRow ? Translated(wxTRANSLATE("no file"))
+                                           : std::string(ShownText(bytes).utf8_str());
+    };
     switch (column) {
     case 0:
-        return shown(rows.NameText(*item, true));
+        return name(rows.NameText(*item, true));
     case 1:
         return folderRow ? std::string() : item->SourceDateText();
     case 2:
-        return std::string(rows.GetMarkText(row));
+        return MarkWords(rows, row, *item);
     case 3:
         return folderRow ? std::string() : item->TargetDateText();
     case 4:
-        return shown(rows.NameText(*item, false));
+        return name(rows.NameText(*item, false));
     default:
         return {};
     }
@@ -40,6 +70,13 @@ bool FileListTableSource::RowTaggable(int row) const {
 
 bool FileListTableSource::RowTagged(int row) const {
     return row >= 0 && row < m_list.Rows().GetItemCount() && m_list.Rows().IsTagged(row);
+}
+
+bool FileListTableSource::ToggleRowTag(int row) {
+    if (!RowTaggable(row) || !::ToggleRowTag(m_list.Rows(), row))
+        return false;
+    m_list.RedrawRow(row);
+    return true;
 }
 
 int FileListTableSource::CurrentRow() const {

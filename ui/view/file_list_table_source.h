@@ -5,7 +5,8 @@
 class CFileListCtrl;
 
 // The file list as its accessible table reads it: each cell's text is what the row draws there (a folder
-// row shows its two folders in the name columns; the middle column holds the row's mark).
+// row shows its two folders in the name columns), but for the mark, which reads as words ("source newer",
+// "target only"), and the name of a side without the file, which reads "no file".
 class FileListTableSource : public FileTableSource {
 public:
     explicit FileListTableSource(CFileListCtrl& list) : m_list(list) {}
@@ -14,6 +15,7 @@ public:
     std::string CellText(int row, int column) const override;
     bool RowTaggable(int row) const override;
     bool RowTagged(int row) const override;
+    bool ToggleRowTag(int row) override;
     int CurrentRow() const override;
     int CurrentColumn() const override;
     bool ListHasFocus() const override;

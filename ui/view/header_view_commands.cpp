@@ -4,6 +4,7 @@
 #include "core/operations/status_texts.h"
 #include "core/operations/tagging.h"
 #include "core/shell/command_ids.h"
+#include "ui/common/accessible_announcement.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
 #include "ui/view/header_view_window.h"
@@ -124,6 +125,7 @@ void CHeaderView::OnTagCommand(wxCommandEvent& event) {
         TagUnmatchedRows(rows, redraw);
         break;
     }
+    Announce(*m_pFileList, wxString::FromUTF8(TaggedCountsText(rows)));
 }
 
 void CHeaderView::CompareFolders(const wxString& source, const wxString& target, const wxString& filter) {

@@ -1,6 +1,7 @@
 #include "ui/view/report_command.h"
 
 #include "core/operations/command_states.h"
+#include "ui/common/focus_return.h"
 #include "ui/view/header_view.h"
 #include "ui/view/report_printout.h"
 
@@ -10,6 +11,8 @@
 #include <wx/print.h>
 
 void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
+    // The preview disables the main window, which loses the keyboard; it gets it back as the preview closes.
+    const FocusReturn focus(*parent);
     // Without a printout for printing the preview offers no Print button.
     auto* preview = new wxPrintPreview(new ReportPrintout(rows), nullptr);
     if (!preview->IsOk()) {
@@ -20,6 +23,10 @@ void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
     const wxSize size(std::min(screen.width, 820), screen.height * 9 / 10);
     auto* frame = new wxPreviewFrame(preview, parent, _("Quendril - Print Preview"), wxDefaultPosition, size);
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    frame->Bind(wxEVT_CLOSE_WINDOW, [focus](wxCloseEvent& event) {
+        event.Skip();
+        focus.GiveBackLater();
+    });
     frame->CentreOnScreen();
     frame->Show();
     // A window manager that guards against windows taking the keyboard would leave it with the main

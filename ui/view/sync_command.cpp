@@ -1,4 +1,5 @@
 #include "core/operations/synchronize_sequence.h"
+#include "ui/common/focus_return.h"
 #include "ui/view/confirm_synchronize_dialog.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
@@ -12,8 +13,11 @@
 void CHeaderView::OnSynchronize(wxCommandEvent&) {
     if (!m_pFileList)
         return;
+    // The confirmation, the progress window and the comparison that follows all take the keyboard.
+    const FocusReturn focus(*m_pFileList);
     ViewCommandHost host(*this);
     RunSynchronize(m_runState, m_pFileList->Rows(), FileOperations(), host);
+    focus.GiveBackLater();
 }
 
 std::optional<SynchronizeChoices> ViewCommandHost::Confirm(const TaggedCounts& counts,

@@ -1,8 +1,10 @@
 #include "ui/view/view_command_host.h"
 
 #include "core/compare/folder_scan.h"
+#include "core/operations/status_texts.h"
 #include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
+#include "ui/common/accessible_announcement.h"
 #include "ui/resources/icons.h"
 #include "ui/settings/history_combo.h"
 #include "ui/settings/lost_settings_message.h"
@@ -96,7 +98,10 @@ void ViewCommandHost::ScanFolders() {
 }
 
 void ViewCommandHost::ShowRows() {
-    m_view.FileList()->UpdateRows();
+    CFileListCtrl& list = *m_view.FileList();
+    list.UpdateRows();
+    // Stop Compare ends the scan by clearing the flag that a finished scan leaves set.
+    Announce(list, wxString::FromUTF8(ComparisonResultText(list.Rows(), m_view.Flags().m_bComparing == 0)));
 }
 
 void ViewCommandHost::CloseWindow() {

@@ -53,6 +53,34 @@ TEST(StatusTexts, CountPanesFollowAComparisonAndTheTags) {
     EXPECT_EQ(TargetPaneText(host.rows), "1 of 9 file(s) selected");
 }
 
+// What a comparison found, as announced: file rows only (the folder rows are not files), those whose copies
+// differ, one file in the singular, and a stopped comparison told apart.
+TEST(StatusTexts, ComparisonResultCountsFileRowsAndDifferences) {
+    TestTree source;
+    TestTree target;
+    source.file("same", kNoon);
+    target.file("same", kNoon);
+    source.file("sub/newer", kNoon + 60);
+    target.file("sub/newer", kNoon);
+    source.file("only", kNoon);
+
+    ScanTestHost empty;
+    EXPECT_EQ(ComparisonResultText(empty.rows, false), "Comparison finished: 0 files, 0 differ");
+
+    ScanTestHost one;
+    CompareFolderPair(one, source.root() + "/sub", target.root() + "/sub", "*");
+    EXPECT_EQ(ComparisonResultText(one.rows, false), "Comparison finished: 1 file, 1 differs");
+
+    ScanTestHost host;
+    host.recurse = true;
+    CompareFolderPair(host, source.root(), target.root(), "*");
+    EXPECT_EQ(ComparisonResultText(host.rows, false), "Comparison finished: 3 files, 2 differ");
+    EXPECT_EQ(ComparisonResultText(host.rows, true), "Comparison stopped: 3 files, 2 differ");
+    host.rows.RecountTagged();
+    EXPECT_EQ(TaggedCountsText(host.rows),
+              "Source: 2 of 3 file(s) selected. Target: 0 of 2 file(s) selected.");
+}
+
 TEST(StatusTexts, FilterPaneNamesTheStoredFilterAtEachCall) {
     FreshSettingsStore store;
     EXPECT_EQ(FilterPaneText(), "All files") << "first run";

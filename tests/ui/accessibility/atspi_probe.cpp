@@ -12,6 +12,9 @@
 //   focus         the object last announced as focused: role | name, and for a cell its row and column
 //   current       the first table's selected cell: role | name @ row R column C | states
 //   press NAME    does the first action of the first push button named NAME: "pressed" or "no button"
+//   actions R C   the actions of the first table's cell at row R, column C: one name a line
+//   act R C       does the first action of that cell: "done" or "no action"
+//   description R C   that cell's description
 //
 // It prints "ready" once it has found the program and listens for its events.
 
@@ -207,6 +210,36 @@ void DumpCells() {
     g_object_unref(object);
 }
 
+// The first table's cell at "R C".
+AtspiAccessible* CellAt(const std::string& position) {
+    int row = -1, column = -1;
+    if (std::sscanf(position.c_str(), "%d %d", &row, &column) != 2)
+        return nullptr;
+    AtspiAccessible* object = FindTable(g_app);
+    AtspiTable* table = object ? atspi_accessible_get_table_iface(object) : nullptr;
+    AtspiAccessible* cell = table ? atspi_table_get_accessible_at(table, row, column, nullptr) : nullptr;
+    if (table)
+        g_object_unref(table);
+    if (object)
+        g_object_unref(object);
+    return cell;
+}
+
+void CellActions(const std::string& position, bool act) {
+    AtspiAccessible* cell = CellAt(position);
+    AtspiAction* action = cell ? atspi_accessible_get_action_iface(cell) : nullptr;
+    const gint count = action ? atspi_action_get_n_actions(action, nullptr) : 0;
+    if (act)
+        std::cout << (count > 0 && atspi_action_do_action(action, 0, nullptr) ? "done" : "no action") << "\n";
+    else
+        for (gint i = 0; i < count; ++i)
+            std::cout << Take(atspi_action_get_action_name(action, i, nullptr)) << "\n";
+    if (action)
+        g_object_unref(action);
+    if (cell)
+        g_object_unref(cell);
+}
+
 std::string Describe(AtspiAccessible* object) {
     if (!object)
         return "none";
@@ -280,6 +313,16 @@ gboolean OnCommand(GIOChannel* channel, GIOCondition, gpointer loop) {
                 g_object_unref(object);
     } else if (command.rfind("press ", 0) == 0)
         Press(command.substr(6));
+    else if (command.rfind("actions ", 0) == 0)
+        CellActions(command.substr(8), false);
+    else if (command.rfind("description ", 0) == 0) {
+        AtspiAccessible* cell = CellAt(command.substr(12));
+        std::cout << (cell ? OneLine(Take(atspi_accessible_get_description(cell, nullptr))) : "no cell")
+                  << "\n";
+        if (cell)
+            g_object_unref(cell);
+    } else if (command.rfind("act ", 0) == 0)
+        CellActions(command.substr(4), true);
     else if (command == "focus")
         std::cout << g_focus << "\n";
     else
@@ -311,7 +354,8 @@ int main(int argc, char** argv) {
           "object:state-changed:focused", "object:state-changed:selected", "object:state-changed:sensitive",
           "object:active-descendant-changed", "object:visible-data-changed", "object:model-changed",
           "object:property-change:accessible-name", "object:text-changed:insert", "object:selection-changed",
-          "window:activate"})
+          "window:activate", "object:state-changed:showing", "object:property-change:accessible-description",
+          "object:text-caret-moved", "object:text-selection-changed"})
         atspi_event_listener_register(listener, type, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     GIOChannel* input = g_io_channel_unix_new(0);

@@ -81,8 +81,10 @@ TEST(AccessibleNames, EveryControlHasItsNameAndRole) {
     std::vector<std::string> panes, shown;
     for (const std::string& line : ChildLines(tree, "status bar | Status bar | "))
         panes.push_back(Fields(line)[0] + " | " + Fields(line)[1]);
+    const char* const sides[] = {"Source: ", "", "Target: "};
     for (int pane = 0; pane < status.GetFieldsCount(); ++pane)
-        shown.push_back("label | " + std::string(status.GetStatusText(pane).Strip().utf8_str()));
+        shown.push_back("label | " + std::string(sides[pane]) +
+                        std::string(status.GetStatusText(pane).Strip().utf8_str()));
     EXPECT_EQ(panes, shown);
     EXPECT_EQ(panes.size(), 3u);
 }

@@ -25,19 +25,38 @@ std::string Shown(std::string_view bytes) {
     return std::string(ShownText(bytes).utf8_str());
 }
 
-// One table row as the window draws it, with the first cell's check state, read from the engine's rows.
+// The mark in words, read from the engine's row.
+std::string MarkWords(const FileRowStore& rows, int row) {
+    const CFileItem& item = *rows.GetItemData(row);
+    if (item.m_bFolderRow)
+        return "";
+    if (item.m_strTargetName.view().empty())
+        return "source only";
+    if (item.m_strSourceName.view().empty())
+        return "target only";
+    const std::string_view mark = rows.GetMarkText(row);
+    return mark == "=" ? "same" : mark == ">" ? "source newer" : "target newer";
+}
+
+// A side's name as it is read: the name, or "no file" for a side without the file.
+std::string NameCell(std::string_view name) {
+    return name.empty() ? "no file" : Shown(name);
+}
+
+// One table row as the window shows it, in words, with the first cell's check state, read from the
+// engine's rows.
 std::string ExpectedRow(int row) {
     const FileRowStore& rows = ListRows();
     const CFileItem& item = *rows.GetItemData(row);
-    std::string mark(rows.GetMarkText(row));
+    std::string mark = MarkWords(rows, row);
     const char* tag = rows.GetTagMark(row) == TAG_ON    ? "checked"
                       : rows.GetTagMark(row) == TAG_OFF ? "checkable"
                                                         : "";
     if (item.m_bFolderRow)
         return Shown(item.m_strSourceFolder.str()) + " |  | " + mark + " |  | " +
                Shown(item.m_strTargetFolder.str()) + " | " + tag;
-    return Shown(item.m_strSourceName.view()) + " | " + item.SourceDateText() + " | " + mark + " | " +
-           item.TargetDateText() + " | " + Shown(item.m_strTargetName.view()) + " | " + tag;
+    return NameCell(item.m_strSourceName.view()) + " | " + item.SourceDateText() + " | " + mark + " | " +
+           item.TargetDateText() + " | " + NameCell(item.m_strTargetName.view()) + " | " + tag;
 }
 
 // The table's rows as the reader reads them: the lines after the size and the five headers.
@@ -82,24 +101,27 @@ TEST(AccessibleTable, ReadsEveryRowAsTheWindowDrawsItAndIsToldOfNewRows) {
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "rows 8 columns 5");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 6),
-              (std::vector<std::string>{
-                  "header 0 | Name | Source file name", "header 1 | Modified | Source modified",
-                  "header 2 | = | Comparison of source and target", "header 3 | Modified | Target modified",
-                  "header 4 | Name | Target file name"}));
+              (std::vector<std::string>{"header 0 | Source name | Source file name",
+                                        "header 1 | Source modified | Source modified",
+                                        "header 2 | Comparison | Comparison of source and target",
+                                        "header 3 | Target modified | Target modified",
+                                        "header 4 | Target name | Target file name"}));
     EXPECT_EQ(TableRows(reader), ExpectedRows());
 
     // What each kind of row says, in the words a listener hears.
     const CFileItem& newer = *ListRows().GetItemData(FindRow("newer here.txt", "newer here.txt"));
     const std::vector<std::string> rows = TableRows(reader);
     auto has = [&](const std::string& row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
-    EXPECT_TRUE(has("newer here.txt | " + newer.SourceDateText() + " | > | " + newer.TargetDateText() +
-                    " | newer here.txt | checked"));
-    EXPECT_TRUE(FindLine(rows, "same.txt | ").find(" | = | ") != std::string::npos);
-    EXPECT_TRUE(FindLine(rows, "newer there.txt | ").find(" | < | ") != std::string::npos);
+    EXPECT_TRUE(has("newer here.txt | " + newer.SourceDateText() + " | source newer | " +
+                    newer.TargetDateText() + " | newer here.txt | checked"));
+    EXPECT_TRUE(FindLine(rows, "same.txt | ").find(" | same | ") != std::string::npos);
+    EXPECT_TRUE(FindLine(rows, "newer there.txt | ").find(" | target newer | ") != std::string::npos);
     const CFileItem& sourceOnly = *ListRows().GetItemData(FindRow("only source.txt", ""));
     const CFileItem& targetOnly = *ListRows().GetItemData(FindRow("", "only target.txt"));
-    EXPECT_TRUE(has("only source.txt | " + sourceOnly.SourceDateText() + " |  |  |  | checked"));
-    EXPECT_TRUE(has(" |  |  | " + targetOnly.TargetDateText() + " | only target.txt | checked"));
+    EXPECT_TRUE(
+        has("only source.txt | " + sourceOnly.SourceDateText() + " | source only |  | no file | checked"));
+    EXPECT_TRUE(
+        has("no file |  | target only | " + targetOnly.TargetDateText() + " | only target.txt | checked"));
     EXPECT_TRUE(has(tree.path("src/sub") + " |  |  |  | " + tree.path("dst/sub") + " | "))
         << "a folder row names its two folders";
 

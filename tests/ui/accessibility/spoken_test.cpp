@@ -1,0 +1,215 @@
+// What a screen reader has to say: the program's questions and messages as alerts whose text it reads when
+// they open, the tag cell's toggle, announcements after commands, and one focus event per arrival.
+
+#include "core/shell/command_ids.h"
+#include "tests/ui/accessibility/atspi_reader.h"
+#include "tests/ui/support/compare_fixture.h"
+#include "ui/common/question_dialog.h"
+#include "ui/shell/about_dialog.h"
+#include "ui/shell/main_frame.h"
+#include "ui/view/options_dialog.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Seen(const std::vector<std::string>& lines) {
+    std::string seen;
+    for (const std::string& line : lines)
+        seen += "\n  " + line;
+    return seen;
+}
+
+// The lines that start with prefix.
+std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+// The texts announced among these events.
+std::vector<std::string> Announced(const std::vector<std::string>& events) {
+    std::vector<std::string> texts;
+    for (const std::string& line :
+         LinesStarting(events, "object:state-changed:showing | 1 | 0 | notification | "))
+        texts.push_back(Fields(line)[4]);
+    return texts;
+}
+
+// A folder pair with one same file, a newer copy on each side and a file on each side only.
+void MakeRows(TestTree& tree) {
+    tree.file("src/same.txt", 1600000000);
+    tree.file("dst/same.txt", 1600000000);
+    tree.file("src/newer here.txt", 1600000100);
+    tree.file("dst/newer here.txt", 1600000000);
+    tree.file("src/newer there.txt", 1600000000);
+    tree.file("dst/newer there.txt", 1600000100);
+    tree.file("src/only source.txt", 1600000000);
+    tree.file("dst/only target.txt", 1600000000);
+}
+
+} // namespace
+
+// Each of the program's windows is a dialog, and a question or message an alert whose message and detail
+// lines are labels, which a screen reader reads as the window opens.
+TEST(AccessibleDialogs, QuestionsAreAlertsWithTheirTextAndOtherDialogsAreDialogs) {
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    const struct {
+        const char* line;
+        std::vector<const char*> labels;
+        std::function<wxDialog*()> make;
+    } dialogs[] = {
+        {"alert | Quendril | ",
+         {"Replace the file a.txt with the new copy?", "Existing file:", "/dst/a.txt"},
+         [] {
+             return new CQuestionDlg(
+                 &MainFrame(), wxART_QUESTION, "Replace the file a.txt with the new copy?",
+                 {{wxID_YES, "Yes"}, {wxID_NO, "No"}}, wxID_NO, wxID_NO, {{"Existing file:", "/dst/a.txt"}});
+         }},
+        {"alert | Quendril | ",
+         {"File operation aborted!"},
+         [] {
+             return new CQuestionDlg(&MainFrame(), wxART_WARNING, "File operation aborted!",
+                                     {{wxID_OK, "OK"}}, wxID_OK, wxID_OK);
+         }},
+        {"dialog | About Quendril | ",
+         {"Quendril Version 1.1 - Interim Release"},
+         [] { return new CAboutDlg(&MainFrame()); }},
+        {"dialog | Options | ", {}, [] { return new COptionsDlg(&MainFrame()); }},
+    };
+    for (const auto& expected : dialogs) {
+        wxDialog* dialog = expected.make();
+        dialog->Show();
+        RunEventsFor(std::chrono::milliseconds(200));
+        const std::vector<std::string> tree = reader.Ask("tree");
+        const std::string line = FindLine(tree, expected.line);
+        EXPECT_FALSE(line.empty()) << expected.line << " not on the bus:" << Seen(tree);
+        for (const char* label : expected.labels)
+            EXPECT_FALSE(FindLine(tree, std::string("label | ") + label + " | ").empty())
+                << expected.line << " has no label " << label;
+        dialog->Destroy();
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+}
+
+// The tag cell offers a toggle, which tags and untags its row as Space does; other cells offer none.
+TEST(AccessibleTable, TheTagCellsToggleTagsItsRow) {
+    TestTree tree;
+    MakeRows(tree);
+    CompareTree(tree);
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    const int row = FindRow("newer here.txt", "newer here.txt");
+    const int same = FindRow("same.txt", "same.txt");
+    const std::string at = std::to_string(row) + " ";
+    ASSERT_TRUE(ListRows().IsTagged(row));
+    EXPECT_EQ(reader.Ask("actions " + at + "0"), std::vector<std::string>{"toggle"});
+    for (int column = 1; column < 5; ++column)
+        EXPECT_TRUE(reader.Ask("actions " + at + std::to_string(column)).empty()) << "column " << column;
+    EXPECT_TRUE(reader.Ask("actions " + std::to_string(same) + " 0").empty())
+        << "a row that cannot be tagged";
+    reader.Ask("events");
+
+    EXPECT_EQ(reader.Ask("act " + at + "0"), std::vector<std::string>{"done"});
+    EXPECT_TRUE(RunEventsUntil([&] { return !ListRows().IsTagged(row); }));
+    const std::string cell = "table cell | newer here.txt @ row " + std::to_string(row) + " column 0";
+    const std::vector<std::string> events = reader.Ask("events");
+    EXPECT_FALSE(FindLine(events, "object:state-changed:checked | 0 | 0 | " + cell).empty()) << Seen(events);
+    EXPECT_EQ(reader.Ask("act " + at + "0"), std::vector<std::string>{"done"});
+    EXPECT_TRUE(RunEventsUntil([&] { return ListRows().IsTagged(row); }));
+
+    // On the target side the current cell is the target name's: its description tells the tag, and a
+    // change of it, as a screen reader speaks only the focused cell's changes.
+    FileList().SetCurrentCell(row, 0);
+    reader.Ask("current");
+    reader.Ask("events");
+    ASSERT_TRUE(FileList().OnKey(WXK_SPACE));
+    const std::string target = "table cell | newer here.txt @ row " + std::to_string(row) + " column 4";
+    const std::vector<std::string> untagged = reader.Ask("events");
+    EXPECT_FALSE(
+        FindLine(untagged, "object:property-change:accessible-description | 0 | 0 | " + target).empty())
+        << Seen(untagged);
+    EXPECT_EQ(reader.Ask("description " + at + "4"), std::vector<std::string>{"not checked"});
+    ASSERT_TRUE(FileList().OnKey(WXK_SPACE));
+    EXPECT_EQ(reader.Ask("description " + at + "4"), std::vector<std::string>{"checked"});
+    EXPECT_EQ(reader.Ask("act " + std::to_string(same) + " 0"), std::vector<std::string>{"no action"});
+}
+
+// The end of a comparison is announced once with its result, and each tag command with the new counts of
+// both sides; the status panes name their side.
+TEST(Announcements, TheEndOfAComparisonAndEachTagCommandAreAnnounced) {
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    reader.Ask("tree");
+    TestTree tree;
+    MakeRows(tree);
+    CompareTree(tree);
+    RunEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(Announced(reader.Ask("events")),
+              std::vector<std::string>{"Comparison finished: 5 files, 4 differ"});
+
+    const struct {
+        int command;
+        const char* text;
+    } commands[] = {
+        {ID_UNTAG_ALL, "Source: 0 of 4 file(s) selected. Target: 0 of 4 file(s) selected."},
+        {ID_TAG_UNMATCHED, "Source: 1 of 4 file(s) selected. Target: 1 of 4 file(s) selected."},
+        {ID_TAG_ALL, "Source: 2 of 4 file(s) selected. Target: 2 of 4 file(s) selected."},
+    };
+    for (const auto& step : commands) {
+        SendCommand(step.command);
+        RunEventsFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(Announced(reader.Ask("events")), std::vector<std::string>{step.text});
+    }
+
+    const std::vector<std::string> lines = reader.Ask("tree");
+    EXPECT_FALSE(FindLine(lines, "label | Source: 2 of 4 file(s) selected | ").empty()) << Seen(lines);
+    EXPECT_FALSE(FindLine(lines, "label | Target: 2 of 4 file(s) selected | ").empty()) << Seen(lines);
+}
+
+// Arriving in a folder box, by a program's call or by Tab, sends one focus event, for the box's field with
+// the box's name.
+TEST(AccessibleFocusKeys, ArrivingInAFolderBoxSendsOneFocusEventWithItsName) {
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    reader.Ask("tree");
+    CHeaderView& view = MainView();
+    view.FileTypesBox()->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return view.FileTypesBox()->HasFocus(); }));
+    RunEventsFor(std::chrono::milliseconds(200));
+    reader.Ask("events");
+
+    const struct {
+        std::function<void()> move;
+        wxWindow* box;
+        const char* name;
+    } arrivals[] = {
+        {[&] { view.SourceBox()->SetFocus(); }, view.SourceBox(), "Source path"},
+        {[] { PressKey(WXK_TAB); }, view.TargetBox(), "Target path"},
+        {[] { PressKey(WXK_TAB, wxMOD_SHIFT); }, view.SourceBox(), "Source path"},
+        {[&] { view.TargetBox()->SetFocus(); }, view.TargetBox(), "Target path"},
+    };
+    for (const auto& arrival : arrivals) {
+        arrival.move();
+        ASSERT_TRUE(RunEventsUntil([&] { return arrival.box->HasFocus(); })) << arrival.name;
+        RunEventsFor(std::chrono::milliseconds(200));
+        const std::vector<std::string> events = reader.Ask("events");
+        const std::vector<std::string> focused = LinesStarting(events, "object:state-changed:focused | 1 | ");
+        ASSERT_EQ(focused.size(), 1u) << arrival.name << ":" << Seen(events);
+        const std::string focus =
+            std::string("object:state-changed:focused | 1 | 0 | text | ") + arrival.name;
+        EXPECT_EQ(focused[0], focus);
+        // A screen reader that hears of the field's caret or selection first takes the field for the focus
+        // without saying its name.
+        for (const std::string& event : events) {
+            if (event == focus)
+                break;
+            EXPECT_TRUE(event.find(" | text | " + std::string(arrival.name)) == std::string::npos)
+                << arrival.name << ": " << event << " comes before the focus:" << Seen(events);
+        }
+    }
+}
