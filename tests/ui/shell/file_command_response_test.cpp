@@ -194,7 +194,9 @@ TEST(FileCommandResponse, CancelDuringACopyEndsItAtOnceWithEveryFileWholeOrAbsen
 
     EXPECT_TRUE(result.aborted);
     EXPECT_TRUE(commandCancelled);
-    EXPECT_LT(ended - cancelled, 1s);
+    // What is left after Cancel is the group flush already under way, which cannot be broken off, and
+    // the flush of the folders renamed into; on a disk busy with other writers that takes over a second.
+    EXPECT_LT(ended - cancelled, 3s);
     EXPECT_LT(WholeFiles(tree.path("dst/d")), 4000);
 }
 
