@@ -2,6 +2,7 @@
 #include "core/system/open_file_limit.h"
 #include "core/system/termination_signals.h"
 #include "ui/common/user_language.h"
+#include "ui/shell/assertion_log.h"
 #include "ui/shell/folder_compare_app.h"
 
 #include <wx/init.h>
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     if (argc > 1 || !HasDisplay())
         return AnswerOnTerminal(argc, argv);
     RaiseOpenFileLimit();
+#ifdef NDEBUG
+    // A user's build never stops to ask about the toolkit's own checks; a developer's build does.
+    LogToolkitAssertions();
+#endif
     const int status = wxEntry(argc, argv);
     return TerminationRequested() ? TerminationExitStatus() : status;
 }

@@ -145,3 +145,40 @@ TEST(HelpKeys, ShiftF1AsksForTheNextClickAndExplainsWhatItHits) {
     EXPECT_EQ(explained, &box);
     EXPECT_EQ(frame.GetEventHandler(), normal) << "context help did not end";
 }
+
+// Escape ends context help at once and gives the keyboard back: F1 opens the help page, and a later click
+// is a plain click again.
+TEST(HelpKeys, EscapeEndsContextHelpAndTheKeysWorkAgain) {
+    RecordingDefaultApp browser("text/html", "%u");
+    CMainFrame& frame = MainFrame();
+    CHistoryCombo& box = *MainView().SourceBox();
+    int explained = 0;
+    auto onHelp = [&](wxHelpEvent&) { ++explained; };
+    box.Bind(wxEVT_HELP, onHelp);
+    wxEvtHandler* const normal = frame.GetEventHandler();
+    // Had Shift+F1 started a loop of its own that Escape does not reach, a click ends it after a while.
+    wxTimer click;
+    click.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(&frame);
+        frame.GetEventHandler()->ProcessEvent(down);
+    });
+    click.StartOnce(2000);
+    PressKey(WXK_F1, wxMOD_SHIFT);
+    EXPECT_NE(frame.GetEventHandler(), normal) << "Shift+F1 did not start context help";
+    PressKey(WXK_ESCAPE);
+    EXPECT_EQ(frame.GetEventHandler(), normal) << "Escape left context help waiting for a click";
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr) << "the mouse is still captured";
+    PressKey(WXK_F1);
+    EXPECT_TRUE(RunEventsUntil([&] { return browser.Opened().size() == 1; }, std::chrono::seconds(10)))
+        << "F1 after context help opened nothing";
+
+    RunEventsUntil([&] { return !click.IsRunning(); });
+    wxUIActionSimulator().MouseMove(box.GetScreenRect().GetPosition() + wxPoint(10, 10));
+    RunEventsFor(std::chrono::milliseconds(100));
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(&box);
+    box.GetEventHandler()->ProcessEvent(down);
+    box.Unbind(wxEVT_HELP, onHelp);
+    EXPECT_EQ(explained, 0) << "a click after Escape was taken for context help";
+}
