@@ -182,3 +182,30 @@ TEST(HelpKeys, EscapeEndsContextHelpAndTheKeysWorkAgain) {
     box.Unbind(wxEVT_HELP, onHelp);
     EXPECT_EQ(explained, 0) << "a click after Escape was taken for context help";
 }
+
+// Help > Index, chosen in the menu, and F1 both put the help window in the middle of the main window.
+TEST(HelpKeys, TheHelpWindowOpensCentredOnTheMainWindowFromTheMenuAndFromF1) {
+    NoProgramForWebPages();
+    ASSERT_TRUE(RunEventsUntil([] { return !SomeProgramOpensWebPages(); }, std::chrono::seconds(5)));
+    // Away from the screen's corner, where a window put nowhere in particular lands.
+    const wxPoint where = MainFrame().GetPosition();
+    MainFrame().Move(200, 150);
+    RunEventsFor(std::chrono::milliseconds(300));
+    const std::vector<std::pair<const char*, std::vector<std::pair<int, int>>>> ways = {
+        {"F1", {{WXK_F1, wxMOD_NONE}}}, {"Help > Index", {{'H', wxMOD_ALT}, {WXK_RETURN, wxMOD_NONE}}}};
+    for (const auto& [way, keys] : ways) {
+        for (const auto& [key, modifiers] : keys)
+            PressKey(key, modifiers);
+        ASSERT_TRUE(RunEventsUntil([] { return HelpPageShown() != nullptr; })) << way;
+        RunEventsFor(std::chrono::milliseconds(300));
+        const wxPoint help = OpenHelpWindow()->GetScreenRect().GetPosition() +
+                             wxSize(OpenHelpWindow()->GetSize().x / 2, OpenHelpWindow()->GetSize().y / 2);
+        const wxRect main = MainFrame().GetScreenRect();
+        const wxPoint middle = main.GetPosition() + wxSize(main.width / 2, main.height / 2);
+        EXPECT_LE(std::abs(help.x - middle.x), 40) << way << ": " << help.x << " against " << middle.x;
+        EXPECT_LE(std::abs(help.y - middle.y), 40) << way << ": " << help.y << " against " << middle.y;
+        OpenHelpWindow()->Close();
+        ASSERT_TRUE(RunEventsUntil([] { return OpenHelpWindow() == nullptr; })) << way;
+    }
+    MainFrame().Move(where);
+}

@@ -3,6 +3,8 @@
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_tree.h"
 #include "tests/ui/support/gui_test_support.h"
+#include "tests/ui/support/recording_default_app.h"
+#include "ui/settings/history_combo.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
@@ -332,4 +334,27 @@ TEST(ReportPreview, IsAvailableAfterAFinishedComparisonAndNotDuringOne) {
     EXPECT_FALSE(availableDuringRun);
     EXPECT_TRUE(CanShowReportPreview(view));
     EXPECT_EQ(view.FileList()->Rows().GetItemCount(), 6);
+}
+
+// Closing the preview gives the keyboard back to the control that had it, so the keys work at once: F1
+// opens the help page.
+TEST(ReportPreviewKeys, AfterThePreviewClosesTheKeyboardIsBackWhereItWas) {
+    RecordingDefaultApp browser("text/html", "%u");
+    CHistoryCombo& box = *MainView().TargetBox();
+    box.SetFocus();
+    RunEventsFor(std::chrono::milliseconds(200));
+    ReportRows rows;
+    rows.Files(10);
+    ShowReportPreview(&MainFrame(), rows.rows());
+    ASSERT_TRUE(OpenPreviewFrame());
+    RunEventsFor(std::chrono::milliseconds(300));
+    OpenPreviewFrame()->Close();
+    ASSERT_TRUE(RunEventsUntil([] { return !OpenPreviewFrame(); }));
+    RunEventsFor(std::chrono::milliseconds(300));
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && (focus == &box || focus->GetParent() == &box))
+        << (focus ? focus->GetClassInfo()->GetClassName() : L"no control has the keyboard");
+    PressKey(WXK_F1);
+    EXPECT_TRUE(RunEventsUntil([&] { return browser.Opened().size() == 1; }, std::chrono::seconds(10)))
+        << "F1 after the preview opened nothing";
 }
