@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <wx/checkbox.h>
-#include <wx/html/htmlwin.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -56,14 +56,23 @@ bool SomeProgramOpensWebPages() {
     return program != nullptr;
 }
 
-wxHtmlWindow* HelpPageShown() {
+wxTextCtrl* HelpPageShown() {
     wxWindow* window = OpenHelpWindow();
     if (!window || !window->IsShown())
         return nullptr;
     for (wxWindow* child : window->GetChildren())
-        if (auto* page = wxDynamicCast(child, wxHtmlWindow))
+        if (auto* page = wxDynamicCast(child, wxTextCtrl))
             return page;
     return nullptr;
+}
+
+// Presses a key with the pointer over the help window, which has the keyboard then on a bare display too.
+void PressKeyInHelp(int key) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(OpenHelpWindow()->GetScreenRect().GetPosition() + wxPoint(100, 100));
+    RunEventsFor(std::chrono::milliseconds(100));
+    simulator.Char(key);
+    RunEventsFor(std::chrono::milliseconds(200));
 }
 
 } // namespace
@@ -75,9 +84,7 @@ TEST(Help, WithNoProgramForWebPagesTheHelpPageOpensInTheProgramsOwnWindow) {
     for (int command : {ID_HELP_INDEX, ID_HELP_USING, ID_HELP}) {
         SendCommand(command);
         ASSERT_TRUE(RunEventsUntil([] { return HelpPageShown() != nullptr; })) << command;
-        wxHtmlWindow& page = *HelpPageShown();
-        EXPECT_EQ(page.GetOpenedPageTitle(), "Quendril Help");
-        EXPECT_TRUE(page.GetOpenedPage().EndsWith("help.html")) << page.GetOpenedPage();
+        EXPECT_TRUE(HelpPageShown()->GetValue().StartsWith("Quendril Help\n")) << command;
         EXPECT_EQ(OpenHelpWindow()->GetLabel(), "Quendril Help");
     }
     // Asked three times, one window.
@@ -208,4 +215,48 @@ TEST(HelpKeys, TheHelpWindowOpensCentredOnTheMainWindowFromTheMenuAndFromF1) {
         ASSERT_TRUE(RunEventsUntil([] { return OpenHelpWindow() == nullptr; })) << way;
     }
     MainFrame().Move(where);
+}
+
+// The window shows the page's text, not its markup: headings bold and larger than the text, strong texts
+// bold, and the keyboard in the text, on its first line.
+TEST(Help, TheHelpWindowShowsThePagesTextWithItsHeadingsMarked) {
+    NoProgramForWebPages();
+    ASSERT_TRUE(RunEventsUntil([] { return !SomeProgramOpensWebPages(); }, std::chrono::seconds(5)));
+    SendCommand(ID_HELP);
+    ASSERT_TRUE(RunEventsUntil([] { return HelpPageShown() != nullptr; }));
+    wxTextCtrl& text = *HelpPageShown();
+    const wxString page = text.GetValue();
+    EXPECT_FALSE(text.IsEditable());
+    for (const char* shown :
+         {"Quendril Help\n\n", "\n\nComparing\n\n1. Type or pick the Source path", "F1: This page"})
+        EXPECT_NE(page.Find(shown), wxNOT_FOUND) << shown;
+    for (const char* markup : {"<b>", "<p>", "&gt;", "font-family"})
+        EXPECT_EQ(page.Find(markup), wxNOT_FOUND) << markup;
+    auto styleAt = [&](const wxString& part) {
+        wxTextAttr style;
+        EXPECT_TRUE(text.GetStyle(page.Find(part) + 1, style)) << part;
+        return style.HasFont() && style.GetFont().IsOk() ? style.GetFont() : text.GetFont();
+    };
+    const wxFont body = styleAt("Each file gets one row");
+    EXPECT_EQ(styleAt("Quendril Help").GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_GT(styleAt("Quendril Help").GetFractionalPointSize(), body.GetFractionalPointSize());
+    EXPECT_EQ(styleAt("\nComparing").GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(styleAt("Source path").GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_NE(body.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(text.GetInsertionPoint(), 0);
+    OpenHelpWindow()->Close();
+    EXPECT_TRUE(RunEventsUntil([] { return OpenHelpWindow() == nullptr; }));
+}
+
+// Escape closes the help window as it closes a dialog.
+TEST(HelpKeys, EscapeClosesTheHelpWindow) {
+    NoProgramForWebPages();
+    ASSERT_TRUE(RunEventsUntil([] { return !SomeProgramOpensWebPages(); }, std::chrono::seconds(5)));
+    PressKey(WXK_F1);
+    ASSERT_TRUE(RunEventsUntil([] { return OpenHelpWindow() && OpenHelpWindow()->IsShown(); }));
+    RunEventsFor(std::chrono::milliseconds(300));
+    PressKeyInHelp(WXK_ESCAPE);
+    EXPECT_TRUE(RunEventsUntil([] { return OpenHelpWindow() == nullptr; })) << "Escape left the help open";
+    if (OpenHelpWindow())
+        OpenHelpWindow()->Close();
 }
