@@ -279,12 +279,21 @@ void AccessibleItems::Refresh() {
                                            FALSE);
         }
         m_nShownSelected = selected;
+        m_shownSelectedExpanded = selected >= 0 && selected < count && m_pSource->ItemExpanded(selected);
         if (selected >= 0 && selected < count) {
             AtkObject* item = m_items[static_cast<size_t>(selected)];
             atk_object_notify_state_change(item, ATK_STATE_SELECTED, TRUE);
             if (m_window.HasFocus())
                 atk_object_notify_state_change(item, ATK_STATE_FOCUSED, TRUE);
             g_signal_emit_by_name(m_pContainer, "active-descendant-changed", item);
+        }
+    } else if (selected >= 0 && selected < count) {
+        // The current item folded or unfolded (Left and Right in a tree): it says so.
+        const bool expanded = m_pSource->ItemExpanded(selected);
+        if (expanded != m_shownSelectedExpanded) {
+            m_shownSelectedExpanded = expanded;
+            atk_object_notify_state_change(m_items[static_cast<size_t>(selected)], ATK_STATE_EXPANDED,
+                                           expanded);
         }
     }
 }

@@ -55,7 +55,8 @@ public:
     AccessibleItems(const AccessibleItems&) = delete;
     AccessibleItems& operator=(const AccessibleItems&) = delete;
 
-    // Brings the objects' names and states up to date, announcing what changed.
+    // Brings the objects' names and states up to date, announcing what changed (the current item's
+    // expanded state included).
     void Refresh();
 
     // For the accessible objects' own code.
@@ -76,4 +77,5 @@ private:
     std::vector<AtkObject*> m_items;
     std::vector<bool> m_shownEnabled;
     int m_nShownSelected = -1;
+    bool m_shownSelectedExpanded = false;
 };

@@ -310,7 +310,8 @@ int main(int argc, char** argv) {
          {"object:row-inserted", "object:row-deleted", "object:state-changed:checked",
           "object:state-changed:focused", "object:state-changed:selected", "object:state-changed:sensitive",
           "object:active-descendant-changed", "object:visible-data-changed", "object:model-changed",
-          "object:property-change:accessible-name", "object:text-changed:insert", "object:selection-changed"})
+          "object:property-change:accessible-name", "object:text-changed:insert", "object:selection-changed",
+          "object:state-changed:expanded"})
         atspi_event_listener_register(listener, type, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     GIOChannel* input = g_io_channel_unix_new(0);
