@@ -271,6 +271,16 @@ void AccessibleItems::Refresh() {
     }
     // The current item moved: the one it left and the one it reached say so, and the container names it.
     const int selected = m_pSource->ItemsSelectable() ? m_pSource->SelectedItem() : -1;
+    const bool focused = m_window.HasFocus();
+    if (selected == m_nShownSelected && focused != m_shownFocused && selected >= 0 && selected < count) {
+        // The keyboard came back to the window (Tab) or left it: the current item takes the focus with it,
+        // so that a screen reader is on the item, not on the window around it.
+        AtkObject* item = m_items[static_cast<size_t>(selected)];
+        atk_object_notify_state_change(item, ATK_STATE_FOCUSED, focused);
+        if (focused)
+            g_signal_emit_by_name(m_pContainer, "active-descendant-changed", item);
+    }
+    m_shownFocused = focused;
     if (selected != m_nShownSelected) {
         if (m_nShownSelected >= 0 && m_nShownSelected < count) {
             atk_object_notify_state_change(m_items[static_cast<size_t>(m_nShownSelected)], ATK_STATE_SELECTED,

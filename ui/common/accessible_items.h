@@ -78,4 +78,5 @@ private:
     std::vector<bool> m_shownEnabled;
     int m_nShownSelected = -1;
     bool m_shownSelectedExpanded = false;
+    bool m_shownFocused = false;
 };

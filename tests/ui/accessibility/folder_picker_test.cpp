@@ -59,8 +59,9 @@ TEST(AccessibleFolderPicker, ItsTreeShowsTheFoldersAndAnnouncesTheCurrentOne) {
         << FindLine(events, "object:active-descendant-changed | ");
 }
 
-// With keys alone: Left and Right fold and unfold the current folder and say so, and once Enter has chosen
-// a folder the keyboard is back on the box, which a screen reader reads with its new path.
+// With keys alone: Left and Right fold and unfold the current folder and say so, Tab round the buttons
+// comes back to the current folder, and once Enter has chosen a folder the keyboard is back on the box,
+// which a screen reader reads with its new path.
 TEST(AccessibleFolderPickerKeys, FoldingIsAnnouncedAndTheChoiceLandsInTheFocusedBox) {
     TestTree folders;
     folders.file("pick/one/x", 1600000000);
@@ -73,7 +74,7 @@ TEST(AccessibleFolderPickerKeys, FoldingIsAnnouncedAndTheChoiceLandsInTheFocused
     RunEventsFor(std::chrono::milliseconds(200));
     AtspiReader reader;
     ASSERT_TRUE(reader.Ready());
-    std::vector<std::string> events;
+    std::vector<std::string> events, backInTree;
     wxTheApp->CallAfter([&] {
         ASSERT_TRUE(RunEventsUntil([] { return ShownBrowser() != nullptr; }));
         CBrowseFolderWnd& browser = *ShownBrowser();
@@ -87,6 +88,11 @@ TEST(AccessibleFolderPickerKeys, FoldingIsAnnouncedAndTheChoiceLandsInTheFocused
             RunEventsFor(std::chrono::milliseconds(200));
         }
         events = reader.Ask("events");
+        for (int press = 0; press < 3; ++press) {
+            simulator.Char(WXK_TAB);
+            RunEventsFor(std::chrono::milliseconds(200));
+        }
+        backInTree = reader.Ask("focus");
         simulator.Char(WXK_DOWN);
         RunEventsFor(std::chrono::milliseconds(200));
         simulator.Char(WXK_RETURN);
@@ -108,6 +114,7 @@ TEST(AccessibleFolderPickerKeys, FoldingIsAnnouncedAndTheChoiceLandsInTheFocused
     EXPECT_LT(at(folded), events.size()) << "Left folded the folder silently";
     EXPECT_LT(at(unfolded), events.size()) << "Right unfolded the folder silently";
     EXPECT_LT(at(folded), at(unfolded));
+    EXPECT_EQ(backInTree, std::vector<std::string>{"tree item | pick"}) << "Tab back into the tree";
     EXPECT_EQ(reader.Ask("focus"), std::vector<std::string>{"text | Source path"})
         << "the keyboard is elsewhere";
     const std::string entry = FindLine(reader.Ask("tree"), "text | Source path | ");
