@@ -218,10 +218,33 @@ AccessibleItems::~AccessibleItems() {
         AsItems(m_pContainer)->owner = nullptr;
 }
 
+namespace {
+
+// The window took the keyboard (and the toolkit has said so): the current item takes the focus after it, so
+// that a screen reader is on the item, not on the window around it.
+void OnContainerState(AtkObject* container, const gchar* name, gboolean set, gpointer) {
+    if (set && name && g_strcmp0(name, "focused") == 0)
+        if (AccessibleItems* owner = AsItems(container)->owner)
+            owner->FocusCurrentItem();
+}
+
+} // namespace
+
+void AccessibleItems::FocusCurrentItem() {
+    Refresh();
+    const int selected = m_nShownSelected;
+    if (!m_pContainer || selected < 0 || selected >= ItemCount())
+        return;
+    AtkObject* item = m_items[static_cast<size_t>(selected)];
+    atk_object_notify_state_change(item, ATK_STATE_FOCUSED, TRUE);
+    g_signal_emit_by_name(m_pContainer, "active-descendant-changed", item);
+}
+
 AtkObject* AccessibleItems::MakeContainer(void* widget) {
     AtkObject* container = ATK_OBJECT(g_object_new(quendril_items_get_type(), "widget", widget, nullptr));
     AsItems(container)->owner = this;
     atk_object_initialize(container, widget);
+    g_signal_connect_after(container, "state-change", G_CALLBACK(OnContainerState), nullptr);
     m_pContainer = container;
     Refresh();
     return container;
@@ -271,16 +294,6 @@ void AccessibleItems::Refresh() {
     }
     // The current item moved: the one it left and the one it reached say so, and the container names it.
     const int selected = m_pSource->ItemsSelectable() ? m_pSource->SelectedItem() : -1;
-    const bool focused = m_window.HasFocus();
-    if (selected == m_nShownSelected && focused != m_shownFocused && selected >= 0 && selected < count) {
-        // The keyboard came back to the window (Tab) or left it: the current item takes the focus with it,
-        // so that a screen reader is on the item, not on the window around it.
-        AtkObject* item = m_items[static_cast<size_t>(selected)];
-        atk_object_notify_state_change(item, ATK_STATE_FOCUSED, focused);
-        if (focused)
-            g_signal_emit_by_name(m_pContainer, "active-descendant-changed", item);
-    }
-    m_shownFocused = focused;
     if (selected != m_nShownSelected) {
         if (m_nShownSelected >= 0 && m_nShownSelected < count) {
             atk_object_notify_state_change(m_items[static_cast<size_t>(m_nShownSelected)], ATK_STATE_SELECTED,

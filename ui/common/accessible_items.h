@@ -59,6 +59,9 @@ public:
     // expanded state included).
     void Refresh();
 
+    // The window has the keyboard: the current item says it has the focus and the container names it.
+    void FocusCurrentItem();
+
     // For the accessible objects' own code.
     AccessibleItemsSource& Source() { return *m_pSource; }
     wxWindow& Window() { return m_window; }
@@ -78,5 +81,4 @@ private:
     std::vector<bool> m_shownEnabled;
     int m_nShownSelected = -1;
     bool m_shownSelectedExpanded = false;
-    bool m_shownFocused = false;
 };
