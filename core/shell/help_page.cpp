@@ -1,8 +1,11 @@
 #include "core/shell/help_page.h"
 
+#include "core/shell/help_text.h"
 #include "core/shell/program_data.h"
 #include "core/system/open_file.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 const char* HelpPagePath() {
@@ -12,4 +15,16 @@ const char* HelpPagePath() {
 
 bool OpenHelpPage() {
     return OpenWithDefaultApplication(HelpPagePath());
+}
+
+bool ReadHelpPage(HelpText& page) {
+    std::ifstream file(HelpPagePath(), std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream html;
+    html << file.rdbuf();
+    if (file.bad())
+        return false;
+    page = HelpTextFromPage(html.str());
+    return true;
 }

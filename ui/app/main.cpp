@@ -2,6 +2,7 @@
 #include "core/system/open_file_limit.h"
 #include "core/system/termination_signals.h"
 #include "ui/common/user_language.h"
+#include "ui/shell/assertion_log.h"
 #include "ui/shell/folder_compare_app.h"
 #include "ui/shell/toolkit_options.h"
 
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     if (left > 1 || !(options.namesDisplay || HasDisplay()))
         return AnswerOnTerminal(left, options.left.data());
     RaiseOpenFileLimit();
+#ifdef NDEBUG
+    // A user's build never stops to ask about the toolkit's own checks; a developer's build does.
+    LogToolkitAssertions();
+#endif
     const int status = wxEntry(argc, argv);
     return TerminationRequested() ? TerminationExitStatus() : status;
 }

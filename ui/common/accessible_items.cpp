@@ -218,10 +218,33 @@ AccessibleItems::~AccessibleItems() {
         AsItems(m_pContainer)->owner = nullptr;
 }
 
+namespace {
+
+// The window took the keyboard (and the toolkit has said so): the current item takes the focus after it, so
+// that a screen reader is on the item, not on the window around it.
+void OnContainerState(AtkObject* container, const gchar* name, gboolean set, gpointer) {
+    if (set && name && g_strcmp0(name, "focused") == 0)
+        if (AccessibleItems* owner = AsItems(container)->owner)
+            owner->FocusCurrentItem();
+}
+
+} // namespace
+
+void AccessibleItems::FocusCurrentItem() {
+    Refresh();
+    const int selected = m_nShownSelected;
+    if (!m_pContainer || selected < 0 || selected >= ItemCount())
+        return;
+    AtkObject* item = m_items[static_cast<size_t>(selected)];
+    atk_object_notify_state_change(item, ATK_STATE_FOCUSED, TRUE);
+    g_signal_emit_by_name(m_pContainer, "active-descendant-changed", item);
+}
+
 AtkObject* AccessibleItems::MakeContainer(void* widget) {
     AtkObject* container = ATK_OBJECT(g_object_new(quendril_items_get_type(), "widget", widget, nullptr));
     AsItems(container)->owner = this;
     atk_object_initialize(container, widget);
+    g_signal_connect_after(container, "state-change", G_CALLBACK(OnContainerState), nullptr);
     m_pContainer = container;
     Refresh();
     return container;
@@ -279,12 +302,21 @@ void AccessibleItems::Refresh() {
                                            FALSE);
         }
         m_nShownSelected = selected;
+        m_shownSelectedExpanded = selected >= 0 && selected < count && m_pSource->ItemExpanded(selected);
         if (selected >= 0 && selected < count) {
             AtkObject* item = m_items[static_cast<size_t>(selected)];
             atk_object_notify_state_change(item, ATK_STATE_SELECTED, TRUE);
             if (m_window.HasFocus())
                 atk_object_notify_state_change(item, ATK_STATE_FOCUSED, TRUE);
             g_signal_emit_by_name(m_pContainer, "active-descendant-changed", item);
+        }
+    } else if (selected >= 0 && selected < count) {
+        // The current item folded or unfolded (Left and Right in a tree): it says so.
+        const bool expanded = m_pSource->ItemExpanded(selected);
+        if (expanded != m_shownSelectedExpanded) {
+            m_shownSelectedExpanded = expanded;
+            atk_object_notify_state_change(m_items[static_cast<size_t>(selected)], ATK_STATE_EXPANDED,
+                                           expanded);
         }
     }
 }

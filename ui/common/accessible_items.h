@@ -55,8 +55,12 @@ public:
     AccessibleItems(const AccessibleItems&) = delete;
     AccessibleItems& operator=(const AccessibleItems&) = delete;
 
-    // Brings the objects' names and states up to date, announcing what changed.
+    // Brings the objects' names and states up to date, announcing what changed (the current item's
+    // expanded state included).
     void Refresh();
+
+    // The window has the keyboard: the current item says it has the focus and the container names it.
+    void FocusCurrentItem();
 
     // For the accessible objects' own code.
     AccessibleItemsSource& Source() { return *m_pSource; }
@@ -76,4 +80,5 @@ private:
     std::vector<AtkObject*> m_items;
     std::vector<bool> m_shownEnabled;
     int m_nShownSelected = -1;
+    bool m_shownSelectedExpanded = false;
 };

@@ -11,6 +11,7 @@
 #include "ui/settings/lost_settings_message.h"
 #include "ui/shell/bar_state.h"
 #include "ui/shell/bars_accessible.h"
+#include "ui/shell/context_help_mode.h"
 #include "ui/shell/folder_compare_app.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/main_menu.h"
@@ -23,7 +24,6 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
-#include <wx/cshelp.h>
 #include <wx/intl.h>
 #include <wx/statusbr.h>
 
@@ -302,7 +302,7 @@ void CMainFrame::OnHelp(wxCommandEvent&) {
 }
 
 void CMainFrame::OnContextHelp(wxCommandEvent&) {
-    wxContextHelp help(this);
+    StartContextHelp(*this);
 }
 
 void CMainFrame::OnExit(wxCommandEvent&) {

@@ -2,6 +2,7 @@
 
 #include "ui/view/folder_tree_accessible.h"
 
+#include <vector>
 #include <wx/dirctrl.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
@@ -27,7 +28,29 @@ CBrowseFolderWnd::CBrowseFolderWnd(wxWindow* owner, const wxString& startFolder,
         event.Skip();
         m_pTree->GetTreeCtrl()->SetFocus();
     });
+    // The toolkit's own order leaves the tree out once the keyboard is on the buttons (its frame takes no
+    // focus of its own): Tab and Shift+Tab go round the tree and the buttons here.
+    Bind(wxEVT_CHAR_HOOK, &CBrowseFolderWnd::OnKey, this);
     CentreOnParent();
+}
+
+void CBrowseFolderWnd::OnKey(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_TAB || event.HasModifiers()) {
+        event.Skip();
+        return;
+    }
+    std::vector<wxWindow*> order{m_pTree->GetTreeCtrl()};
+    for (int id : {wxID_OK, wxID_CANCEL})
+        if (wxWindow* button = FindWindow(id); button && button->IsEnabled() && button->IsShown())
+            order.push_back(button);
+    wxWindow* focus = FindFocus();
+    size_t at = 0;
+    while (at < order.size() && order[at] != focus)
+        ++at;
+    if (at == order.size())
+        at = 0;
+    const size_t next = event.ShiftDown() ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    order[next]->SetFocusFromKbd();
 }
 
 wxString CBrowseFolderWnd::ChosenFolder() const {

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 class wxGenericDirCtrl;
+class wxKeyEvent;
 class wxTreeEvent;
 
 // Lets the user pick a folder in a modal tree of folders, titled as given and opened on the start folder
@@ -21,6 +22,7 @@ public:
 
 private:
     void OnActivated(wxTreeEvent& event);
+    void OnKey(wxKeyEvent& event);
 
     wxGenericDirCtrl* m_pTree;
 };

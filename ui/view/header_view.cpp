@@ -193,8 +193,11 @@ void CHeaderView::OnBrowse(wxCommandEvent& event) {
     CHistoryCombo* box = source ? m_pSourceBox : m_pTargetBox;
     wxString chosen;
     if (BrowseForFolder(m_pWindow, box->GetValue(),
-                        source ? _("Select Source Path") : _("Select Target Path"), chosen))
+                        source ? _("Select Source Path") : _("Select Target Path"), chosen)) {
         box->SetValue(chosen);
+        // The keyboard goes on to the box, so that a screen reader reads its name and the new path.
+        box->SetFocus();
+    }
 }
 
 bool CHeaderView::OnClose(bool deleteWindow) {

@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
           "object:active-descendant-changed", "object:visible-data-changed", "object:model-changed",
           "object:property-change:accessible-name", "object:text-changed:insert", "object:selection-changed",
           "window:activate", "object:state-changed:showing", "object:property-change:accessible-description",
-          "object:text-caret-moved", "object:text-selection-changed"})
+          "object:text-caret-moved", "object:text-selection-changed", "object:state-changed:expanded"})
         atspi_event_listener_register(listener, type, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     GIOChannel* input = g_io_channel_unix_new(0);

@@ -9,6 +9,7 @@
 #include "ui/view/folder_browser.h"
 #include "ui/view/header_view.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,4 +188,32 @@ TEST_F(FolderBrowserKeys, StartOnTheFolderInTheTreeArrowsMoveEnterChoosesEscapeC
     EXPECT_FALSE(BrowseWithKeys(
         Folder(), {WXK_DOWN, WXK_ESCAPE}, [](CBrowseFolderWnd&) {}, chosen));
     EXPECT_EQ(chosen, "unchanged");
+}
+
+// Tab goes round the picker's controls and back into the tree, Shift+Tab the other way round.
+TEST_F(FolderBrowserKeys, TabGoesRoundTheButtonsAndBackIntoTheTree) {
+    for (const int modifiers : {int(wxMOD_NONE), int(wxMOD_SHIFT)}) {
+        std::vector<wxWindow*> visited;
+        wxTreeCtrl* tree = nullptr;
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(RunEventsUntil([] { return ShownBrowser() != nullptr; }));
+            CBrowseFolderWnd& browser = *ShownBrowser();
+            tree = browser.Tree()->GetTreeCtrl();
+            wxUIActionSimulator simulator;
+            simulator.MouseMove(browser.GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+            RunEventsFor(std::chrono::milliseconds(100));
+            for (int press = 0; press < 4; ++press) {
+                simulator.Char(WXK_TAB, modifiers);
+                RunEventsFor(std::chrono::milliseconds(100));
+                visited.push_back(wxWindow::FindFocus());
+            }
+            browser.EndModal(wxID_CANCEL);
+        });
+        wxString chosen;
+        BrowseForFolder(&MainFrame(), Folder(), "Keys", chosen);
+        ASSERT_EQ(visited.size(), 4u);
+        EXPECT_NE(visited[0], tree) << "Tab left the tree";
+        EXPECT_NE(std::find(visited.begin(), visited.end(), tree), visited.end())
+            << (modifiers ? "Shift+Tab" : "Tab") << " never came back into the tree";
+    }
 }

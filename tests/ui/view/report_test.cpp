@@ -3,6 +3,8 @@
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_tree.h"
 #include "tests/ui/support/gui_test_support.h"
+#include "tests/ui/support/recording_default_app.h"
+#include "ui/settings/history_combo.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -332,4 +335,75 @@ TEST(ReportPreview, IsAvailableAfterAFinishedComparisonAndNotDuringOne) {
     EXPECT_FALSE(availableDuringRun);
     EXPECT_TRUE(CanShowReportPreview(view));
     EXPECT_EQ(view.FileList()->Rows().GetItemCount(), 6);
+}
+
+// Closing the preview gives the keyboard back to the control that had it, so the keys work at once: F1
+// opens the help page.
+TEST(ReportPreviewKeys, AfterThePreviewClosesTheKeyboardIsBackWhereItWas) {
+    RecordingDefaultApp browser("text/html", "%u");
+    CHistoryCombo& box = *MainView().TargetBox();
+    box.SetFocus();
+    RunEventsFor(std::chrono::milliseconds(200));
+    ReportRows rows;
+    rows.Files(10);
+    ShowReportPreview(&MainFrame(), rows.rows());
+    ASSERT_TRUE(OpenPreviewFrame());
+    RunEventsFor(std::chrono::milliseconds(300));
+    OpenPreviewFrame()->Close();
+    ASSERT_TRUE(RunEventsUntil([] { return !OpenPreviewFrame(); }));
+    RunEventsFor(std::chrono::milliseconds(300));
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && (focus == &box || focus->GetParent() == &box))
+        << (focus ? focus->GetClassInfo()->GetClassName() : L"no control has the keyboard");
+    PressKey(WXK_F1);
+    EXPECT_TRUE(RunEventsUntil([&] { return browser.Opened().size() == 1; }, std::chrono::seconds(10)))
+        << "F1 after the preview opened nothing";
+}
+
+namespace {
+
+// Counts the toolkit's warnings and critical messages while it lives.
+class ToolkitWarnings {
+public:
+    ToolkitWarnings() {
+        for (const char* domain : {"Gtk", "Gdk", "GLib-GObject"})
+            m_handlers.emplace_back(
+                domain, g_log_set_handler(
+                            domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                            &ToolkitWarnings::Take, this));
+    }
+    ~ToolkitWarnings() {
+        for (const auto& [domain, id] : m_handlers)
+            g_log_remove_handler(domain, id);
+    }
+    const std::vector<std::string>& Messages() const { return m_messages; }
+
+private:
+    static void Take(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
+        static_cast<ToolkitWarnings*>(self)->m_messages.push_back(std::string(domain) + ": " + message);
+    }
+    std::vector<std::pair<const char*, guint>> m_handlers;
+    std::vector<std::string> m_messages;
+};
+
+} // namespace
+
+// Opening the preview, and zooming it until the page needs its scroll bars, brings no complaint of the
+// toolkit's.
+TEST(ReportPreview, OpensAndZoomsWithoutToolkitWarnings) {
+    ReportRows rows;
+    rows.Files(300);
+    ToolkitWarnings warnings;
+    ShowReportPreview(&MainFrame(), rows.rows());
+    ASSERT_TRUE(OpenPreviewFrame());
+    RunEventsFor(std::chrono::milliseconds(300));
+    wxPrintPreviewBase* preview = OpenPreviewFrame()->GetControlBar()->GetPrintPreview();
+    for (int zoom : {200, 35, 100}) {
+        preview->SetZoom(zoom);
+        RunEventsFor(std::chrono::milliseconds(200));
+    }
+    OpenPreviewFrame()->Close();
+    RunEventsUntil([] { return !OpenPreviewFrame(); });
+    for (const std::string& message : warnings.Messages())
+        ADD_FAILURE() << message;
 }
