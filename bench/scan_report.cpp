@@ -284,10 +284,12 @@ int RunScanTool(int argc, char** argv) {
     if (statistics)
         std::fprintf(
             stderr,
-            "read-ahead: %d workers, %zu pairs read ahead, %zu listed by the walk, %zu bytes ahead at "
-            "most, %zu in the biggest listing; the walk took %.1f ms, %.1f ms of it on the processor\n",
-            figures.workersStarted, figures.pairsReadAhead, figures.pairsListedByWalk, figures.peakBytesAhead,
-            figures.biggestListing, (ClockNanoseconds(CLOCK_MONOTONIC) - wallStart) / 1e6,
+            "read-ahead: %d workers, %zu pairs read ahead, %zu listed by the walk (%zu of them read ahead "
+            "too long before), %zu bytes ahead at most, %zu in the biggest listing, the oldest listing taken "
+            "%.0f ms old; the walk took %.1f ms, %.1f ms of it on the processor\n",
+            figures.workersStarted, figures.pairsReadAhead, figures.pairsListedByWalk, figures.pairsReadAgain,
+            figures.peakBytesAhead, figures.biggestListing, figures.oldestTakenNs / 1e6,
+            (ClockNanoseconds(CLOCK_MONOTONIC) - wallStart) / 1e6,
             (ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / 1e6);
     if (TerminationRequested())
         return TerminationExitStatus();

@@ -3,6 +3,7 @@
 #include "core/compare/read_ahead_workers.h"
 #include "core/system/name_order.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -244,6 +245,7 @@ FolderReadAhead::Answer FolderReadAhead::ListedByWalk() {
 }
 
 FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& source, const WalkSide& target,
+                                               std::int64_t staleUpTo,
                                                const std::function<bool()>& accepted) {
     auto lock = m_pool.Lock();
     CheckFailed();
@@ -254,11 +256,21 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
     m_pool.WaitForWalk(lock, [&] { return node->state != NodeState::Working || m_pool.OutOfMemory(); });
     m_pool.Rule().NoteWalkWait(ClockNanoseconds(CLOCK_MONOTONIC) - waitStart);
     CheckFailed();
-    if (!ReadAheadTree::Fits(*node, source, target)) {
+    const bool fits = ReadAheadTree::Fits(*node, source, target);
+    // A file rewritten or touched in place changes neither folder's times: a listing begun too long ago,
+    // or before the walk paused, may hold times that are no longer the files'. One without files holds
+    // no times, and the files a listing still under way accepts from now are read now.
+    const bool stale = node->readStart <= staleUpTo && node->accepted.load(std::memory_order_acquire) > 0;
+    if (!fits || stale) {
         // Not what the walk has: it lists the pair itself, and what was read ahead below goes.
         m_tree.Discard(node);
+        if (fits && m_pStatistics)
+            ++m_pStatistics->pairsReadAgain;
         return ListedByWalk();
     }
+    if (m_pStatistics)
+        m_pStatistics->oldestTakenNs =
+            std::max(m_pStatistics->oldestTakenNs, ListingClock() - node->readStart);
     if (!Replay(lock, node, accepted))
         return Answer::Stopped;
     m_tree.Taken(node);

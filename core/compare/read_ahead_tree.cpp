@@ -1,6 +1,7 @@
 #include "core/compare/read_ahead_tree.h"
 
 #include "core/compare/read_ahead_spent.h"
+#include "core/compare/read_ahead_workers.h"
 
 #include <algorithm>
 #include <iterator>
@@ -149,6 +150,7 @@ ReadAheadNode* ReadAheadTree::TakeNext() {
     }
     ReadAheadNode* node = Materialize(*m_frontier.begin());
     node->busy = true;
+    node->readStart = ListingClock();
     return node;
 }
 

@@ -67,7 +67,8 @@ struct ReadAheadNode {
     std::shared_ptr<const SubFolderList> subFolders;
     std::size_t nextChild = 0; // sub-folder pairs handed out so far
     std::vector<std::unique_ptr<ReadAheadNode>> children;
-    std::size_t bytes = 0; // counted among the bytes held ahead
+    std::size_t bytes = 0;      // counted among the bytes held ahead
+    std::int64_t readStart = 0; // when a worker took it (ListingClock)
 };
 
 // The folder pairs the read-ahead knows, in the walk's depth-first order: which pair a worker lists next,
@@ -88,7 +89,8 @@ public:
     // Sub-folder pair `index` of a pair the walk has committed: the walk takes it over when no worker
     // has it yet.
     ReadAheadNode* Child(ReadAheadNode* parent, std::size_t index);
-    // The next pair for a worker, marked busy; nullptr when there is none, or no room (BudgetFull).
+    // The next pair for a worker, marked busy and given the time it is begun; nullptr when there is none,
+    // or no room (BudgetFull).
     ReadAheadNode* TakeNext();
     // Sides whose folders are certain to be refused by the walk's rules for links are left out.
     static void ApplyLinkRules(ReadAheadNode& node);
