@@ -89,6 +89,25 @@ const OrderCase kOrderCases[] = {
     {"en_US", "i", "\u0130", -1},
     {"tr_TR", "I", "\u0131", 1},
     {"en_US_POSIX", "Readme", "README", 0},
+    // Names that are not UTF-8: each invalid byte is a character of its own, after every valid character
+    // below U+DC00 and without case; the valid characters around it fold and compose as in any name.
+    {"en_US", "A\x80", "a\x80", 0},
+    {"en_US", "bad\xff.txt", "BAD\xff.TXT", 0},
+    {"en_US", "a\x80", "b\x80", -1},
+    {"en_US", "B\x80", "a\x80", 1},
+    {"en_US", "\xc9", "\xe9", -1},
+    {"en_US", "\xff\xc3\xa9", "\xff\xc3\x89", 0},
+    {"en_US",
+     "\xff"
+     "e\xcc\x81",
+     "\xff\xc3\xa9", 0},
+    {"en_US", "\xff\xe2\x84\xaa", "\xffk", 0},
+    {"en_US", "\xc3\xa9\xff", "\xe9\xff", -1},
+    {"en_US", "\xc3", "\xc3\xa9\xff", 1},
+    // U+DCFF written out in UTF-8 is three invalid bytes, not the one byte 0xFF.
+    {"en_US", "\xed\xb3\xbf", "\xff", -1},
+    {"en_US", "a\x80", "a\x80\x80", -1},
+    {"de_DE", "\xc3\x84\xff", "a\xcc\x88\xff", 0},
 };
 
 TEST(NameOrder, OrdersAndPairsByTable) {
@@ -99,7 +118,7 @@ TEST(NameOrder, OrdersAndPairsByTable) {
     }
 }
 
-TEST(NameOrder, InvalidUtf8SortsAfterValidNamesAndFoldsAroundItsInvalidBytes) {
+TEST(NameOrder, InvalidUtf8SortsAfterValidNames) {
     const NameOrder order("en_US");
     const std::vector<std::string> invalid = {
         "\xff",
@@ -116,30 +135,6 @@ TEST(NameOrder, InvalidUtf8SortsAfterValidNamesAndFoldsAroundItsInvalidBytes) {
     for (const std::string& bad : invalid)
         for (const std::string& good : valid)
             ExpectOrder(order, good, bad, -1);
-
-    // Each invalid byte is a character of its own, after every valid character below U+DC00 and without
-    // case; the valid characters around it fold and compose as in any name.
-    const OrderCase cases[] = {
-        {"en_US", "A\x80", "a\x80", 0},
-        {"en_US", "bad\xff.txt", "BAD\xff.TXT", 0},
-        {"en_US", "a\x80", "b\x80", -1},
-        {"en_US", "B\x80", "a\x80", 1},
-        {"en_US", "\xc9", "\xe9", -1},
-        {"en_US", "\xff\xc3\xa9", "\xff\xc3\x89", 0},
-        {"en_US",
-         "\xff"
-         "e\xcc\x81",
-         "\xff\xc3\xa9", 0},
-        {"en_US", "\xff\xe2\x84\xaa", "\xffk", 0},
-        {"en_US", "\xc3\xa9\xff", "\xe9\xff", -1},
-        {"en_US", "\xc3", "\xc3\xa9\xff", 1},
-        // U+DCFF written out in UTF-8 is three invalid bytes, not the one byte 0xFF.
-        {"en_US", "\xed\xb3\xbf", "\xff", -1},
-        {"en_US", "a\x80", "a\x80\x80", -1},
-        {"de_DE", "\xc3\x84\xff", "a\xcc\x88\xff", 0},
-    };
-    for (const OrderCase& c : cases)
-        ExpectOrder(order, c.a, c.b, c.expected);
 }
 
 // Random names built from pieces whose folded NFC form is known, so which names pair is known without
