@@ -99,7 +99,8 @@ private:
 
 int Usage() {
     std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] [--workers N] "
-               "[--read-ahead-budget BYTES] [--read-ahead-statistics] SOURCE TARGET FILTER\n",
+               "[--read-ahead-budget BYTES] [--listing-lifetime MS] [--read-ahead-statistics] SOURCE TARGET "
+               "FILTER\n",
                stderr);
     return 2;
 }
@@ -253,6 +254,11 @@ int RunScanTool(int argc, char** argv) {
         } else if (arg == "--read-ahead-budget" && i + 1 < argc) {
             if (!ParseNumber(argv[++i], tuning.budgetBytes))
                 return Usage();
+        } else if (arg == "--listing-lifetime" && i + 1 < argc) {
+            std::int64_t milliseconds = 0;
+            if (!ParseNumber(argv[++i], milliseconds) || milliseconds < 0)
+                return Usage();
+            tuning.listingLifetimeNs = milliseconds * 1'000'000;
         } else if (arg == "--filter-setting" && i + 1 < argc) {
             if (!ParseNumber(argv[++i], filterSetting))
                 return Usage();

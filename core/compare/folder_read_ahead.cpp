@@ -260,7 +260,8 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
     // A file rewritten or touched in place changes neither folder's times: a listing begun too long ago,
     // or before the walk paused, may hold times that are no longer the files'. One without files holds
     // no times, and the files a listing still under way accepts from now are read now.
-    const bool stale = node->readStart <= staleUpTo && node->accepted.load(std::memory_order_acquire) > 0;
+    const bool holdsTimes = node->accepted.load(std::memory_order_acquire) > 0;
+    const bool stale = holdsTimes && node->readStart <= staleUpTo;
     if (!fits || stale) {
         // Not what the walk has: it lists the pair itself, and what was read ahead below goes.
         m_tree.Discard(node);
@@ -268,7 +269,7 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
             ++m_pStatistics->pairsReadAgain;
         return ListedByWalk();
     }
-    if (m_pStatistics)
+    if (m_pStatistics && holdsTimes)
         m_pStatistics->oldestTakenNs =
             std::max(m_pStatistics->oldestTakenNs, ListingClock() - node->readStart);
     if (!Replay(lock, node, accepted))

@@ -25,5 +25,5 @@ struct ReadAheadStatistics {
     std::size_t listingsDropped = 0;   // listings far ahead let go for pairs nearer the walk
     std::size_t biggestListing = 0;    // the most one folder pair's listing held
     std::size_t pairsReadAgain = 0;    // listings the walk found too old, or begun before a pause of its own
-    std::int64_t oldestTakenNs = 0;    // the age of the oldest listing the walk took
+    std::int64_t oldestTakenNs = 0;    // the age of the oldest listing with files that the walk took
 };
