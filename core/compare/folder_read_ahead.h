@@ -54,11 +54,11 @@ public:
 
     enum class Answer { Ready, ListHere, Stopped };
     // Ready, once the pair's listing is there, when it was read from the folders the walk has open as it
-    // has them and begun after staleUpTo (ListingClock); accepted is called once for each file the
-    // listing accepted, in the listing's order, as the files come (Stopped when it answers false).
-    // ListHere when the walk must list the pair itself. Throws std::bad_alloc when a worker ran out of
-    // memory.
-    Answer Await(Node* node, const WalkSide& source, const WalkSide& target, std::int64_t staleUpTo,
+    // has them and, if it holds files, begun after both times of the walk's moment; accepted is called
+    // once for each file the listing accepted, in the listing's order, as the files come (Stopped when it
+    // answers false). ListHere when the walk must list the pair itself. Throws std::bad_alloc when a
+    // worker ran out of memory.
+    Answer Await(Node* node, const WalkSide& source, const WalkSide& target, const WalkMoment& moment,
                  const std::function<bool()>& accepted);
     // After Ready: the listing, and the sub-folder pairs made from it.
     const PairListing& Listing(const Node* node) const { return *node->listing; }

@@ -311,8 +311,8 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
     if (node) {
         sourceView = ViewOf(m_source);
         targetView = ViewOf(m_target);
-        const std::int64_t staleUpTo = std::max(m_nPauseEnd, ListingClock() - m_tuning.listingLifetimeNs);
-        answer = m_pReadAhead->Await(node, sourceView, targetView, staleUpTo, [this] { return Accepted(); });
+        const WalkMoment moment{m_nPauseEnd, ListingClock() - m_tuning.listingLifetimeNs};
+        answer = m_pReadAhead->Await(node, sourceView, targetView, moment, [this] { return Accepted(); });
         if (answer == FolderReadAhead::Answer::Stopped)
             return false;
     }

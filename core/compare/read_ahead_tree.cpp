@@ -244,6 +244,12 @@ bool ReadAheadTree::Fits(const ReadAheadNode& node, const WalkSide& source, cons
 }
 
 void ReadAheadTree::Discard(ReadAheadNode* node) {
+    DropListing(node);
+    DropChildren(node);
+    node->subFolders.reset();
+}
+
+void ReadAheadTree::DropListing(ReadAheadNode* node) {
     node->cancel = true;
     node->unwanted = node->busy;
     RemoveFromReady(node);
@@ -252,7 +258,6 @@ void ReadAheadTree::Discard(ReadAheadNode* node) {
         node->bytes = 0;
         node->listing.reset();
     }
-    DropChildren(node);
     node->state = NodeState::Walk;
 }
 

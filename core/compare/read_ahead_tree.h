@@ -24,6 +24,13 @@ struct WalkSide {
     FolderStamp stamp;
 };
 
+// The walk's moment, as the times (ListingClock) at or before which a listing with files was begun too
+// early to be taken.
+struct WalkMoment {
+    std::int64_t pauseEnd = 0;      // the end of the walk's last pause
+    std::int64_t lifetimeStart = 0; // a listing's lifetime before now
+};
+
 enum class SideKind : unsigned char {
     Absent,     // the side's folder text is empty
     Pending,    // to be opened
@@ -108,6 +115,13 @@ public:
     static bool Fits(const ReadAheadNode& node, const WalkSide& source, const WalkSide& target);
     // The walk lists the node itself: its listing and everything read ahead below it go.
     void Discard(ReadAheadNode* node);
+    // The walk lists the node itself, but only its listing goes: what was read below stands if the walk
+    // finds the same sub-folder pairs (Keeps).
+    void DropListing(ReadAheadNode* node);
+    // Whether the walk's own sub-folder pairs of a node it listed itself leave what was read below it.
+    static bool Keeps(const ReadAheadNode& node, const SubFolderList& subFolders) {
+        return node.subFolders && *node.subFolders == subFolders;
+    }
     // The walk took the node's listing.
     void Taken(ReadAheadNode* node) { RemoveFromReady(node); }
     // The walk has compared the pair: the node's listing goes to spent, and the walk has the node.

@@ -189,7 +189,7 @@ TEST_F(FolderScanTest, FilesChangedInPlaceBehindTheReadAheadAreListedAsTheyAreNo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int n = 0; n < kFolders; ++n)
-            for (const char* name : {"a.txt", "b.txt"}) {
+            for (const char* name : {"a.txt", "b.txt", "sub/c.txt"}) {
                 source.file(folder(n) + "/" + name, kNoon);
                 target.file(folder(n) + "/" + name, kNoon);
             }
