@@ -99,7 +99,8 @@ private:
 
 int Usage() {
     std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] [--workers N] "
-               "[--read-ahead-budget BYTES] [--read-ahead-statistics] SOURCE TARGET FILTER\n",
+               "[--read-ahead-budget BYTES] [--listing-lifetime MS] [--read-ahead-statistics] SOURCE TARGET "
+               "FILTER\n",
                stderr);
     return 2;
 }
@@ -253,6 +254,11 @@ int RunScanTool(int argc, char** argv) {
         } else if (arg == "--read-ahead-budget" && i + 1 < argc) {
             if (!ParseNumber(argv[++i], tuning.budgetBytes))
                 return Usage();
+        } else if (arg == "--listing-lifetime" && i + 1 < argc) {
+            std::int64_t milliseconds = 0;
+            if (!ParseNumber(argv[++i], milliseconds) || milliseconds < 0)
+                return Usage();
+            tuning.listingLifetimeNs = milliseconds * 1'000'000;
         } else if (arg == "--filter-setting" && i + 1 < argc) {
             if (!ParseNumber(argv[++i], filterSetting))
                 return Usage();
@@ -284,10 +290,12 @@ int RunScanTool(int argc, char** argv) {
     if (statistics)
         std::fprintf(
             stderr,
-            "read-ahead: %d workers, %zu pairs read ahead, %zu listed by the walk, %zu bytes ahead at "
-            "most, %zu in the biggest listing; the walk took %.1f ms, %.1f ms of it on the processor\n",
-            figures.workersStarted, figures.pairsReadAhead, figures.pairsListedByWalk, figures.peakBytesAhead,
-            figures.biggestListing, (ClockNanoseconds(CLOCK_MONOTONIC) - wallStart) / 1e6,
+            "read-ahead: %d workers, %zu pairs read ahead, %zu listed by the walk (%zu of them read ahead "
+            "too long before), %zu bytes ahead at most, %zu in the biggest listing, the oldest listing taken "
+            "%.0f ms old; the walk took %.1f ms, %.1f ms of it on the processor\n",
+            figures.workersStarted, figures.pairsReadAhead, figures.pairsListedByWalk, figures.pairsReadAgain,
+            figures.peakBytesAhead, figures.biggestListing, figures.oldestTakenNs / 1e6,
+            (ClockNanoseconds(CLOCK_MONOTONIC) - wallStart) / 1e6,
             (ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / 1e6);
     if (TerminationRequested())
         return TerminationExitStatus();

@@ -3,6 +3,7 @@
 #include "core/compare/read_ahead_workers.h"
 #include "core/system/name_order.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -244,6 +245,7 @@ FolderReadAhead::Answer FolderReadAhead::ListedByWalk() {
 }
 
 FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& source, const WalkSide& target,
+                                               const WalkMoment& moment,
                                                const std::function<bool()>& accepted) {
     auto lock = m_pool.Lock();
     CheckFailed();
@@ -254,11 +256,31 @@ FolderReadAhead::Answer FolderReadAhead::Await(Node* node, const WalkSide& sourc
     m_pool.WaitForWalk(lock, [&] { return node->state != NodeState::Working || m_pool.OutOfMemory(); });
     m_pool.Rule().NoteWalkWait(ClockNanoseconds(CLOCK_MONOTONIC) - waitStart);
     CheckFailed();
-    if (!ReadAheadTree::Fits(*node, source, target)) {
-        // Not what the walk has: it lists the pair itself, and what was read ahead below goes.
+    // A file rewritten or touched in place changes neither folder's times: a listing begun before the
+    // walk paused, or too long ago, may hold times that are no longer the files'. One without files holds
+    // no times, and the files a listing still under way accepts from now are read now.
+    const bool holdsTimes = node->accepted.load(std::memory_order_acquire) > 0;
+    const bool paused = holdsTimes && node->readStart <= moment.pauseEnd;
+    const bool aged = holdsTimes && node->readStart <= moment.lifetimeStart;
+    if (!ReadAheadTree::Fits(*node, source, target) || paused) {
+        // Not what the walk has: it lists the pair itself, and what was read ahead below goes (after a
+        // pause the workers read it again).
         m_tree.Discard(node);
+        if (paused && m_pStatistics)
+            ++m_pStatistics->pairsReadAgain;
         return ListedByWalk();
     }
+    if (aged) {
+        // A listing far ahead, made before the pairs nearer the walk were known: what was read below it
+        // came later, and each of those listings is judged when the walk gets there.
+        m_tree.DropListing(node);
+        if (m_pStatistics)
+            ++m_pStatistics->pairsReadAgain;
+        return ListedByWalk();
+    }
+    if (m_pStatistics && holdsTimes)
+        m_pStatistics->oldestTakenNs =
+            std::max(m_pStatistics->oldestTakenNs, ListingClock() - node->readStart);
     if (!Replay(lock, node, accepted))
         return Answer::Stopped;
     m_tree.Taken(node);
@@ -324,7 +346,8 @@ void FolderReadAhead::Commit(Node* node, const WalkSide& source, const WalkSide&
     m_tree.GiveBack(node);
     WakeForBudget();
     // With the read-ahead's own sub-folder pairs, the walk took its listing: what was read below stands.
-    if (subFolders != node->subFolders)
+    // So it does when the walk listed again a pair whose listing had only grown old, and found the same.
+    if (subFolders != node->subFolders && !ReadAheadTree::Keeps(*node, *subFolders))
         WakeWorkers(m_tree.Restart(node, source, target, std::move(subFolders)));
 }
 

@@ -18,8 +18,10 @@ class NameOrder;
 // walk's depth-first order, within a budget of memory, each with its own name order. The walk stays the
 // judge: it enters every folder itself, by its own rules, and takes a listing only when it was read from
 // the very folder it entered (same device and inode) and that folder's entries have not changed since
-// (same modification and change times); otherwise it lists the folder itself, and the read-ahead below
-// that folder starts again from what the walk found. So the walk's rows are those it would list alone.
+// (same modification and change times), and that listing is recent enough that its files' times are
+// still those the walk would read (ReadAheadTuning::listingLifetimeNs, and nothing begun before a pause
+// of the walk); otherwise it lists the folder itself, and the read-ahead below that folder starts again
+// from what the walk found. So the walk's rows are those it would list alone.
 //
 // The walk calls it from one thread. For each pair: Top for the top pair, or Child for sub-folder pair
 // `index` of a pair it has committed (the walk takes the pair over when no worker has it yet); then Await
@@ -52,10 +54,11 @@ public:
 
     enum class Answer { Ready, ListHere, Stopped };
     // Ready, once the pair's listing is there, when it was read from the folders the walk has open as it
-    // has them; accepted is called once for each file the listing accepted, in the listing's order, as
-    // the files come (Stopped when it answers false). ListHere when the walk must list the pair itself.
-    // Throws std::bad_alloc when a worker ran out of memory.
-    Answer Await(Node* node, const WalkSide& source, const WalkSide& target,
+    // has them and, if it holds files, begun after both times of the walk's moment; accepted is called
+    // once for each file the listing accepted, in the listing's order, as the files come (Stopped when it
+    // answers false). ListHere when the walk must list the pair itself. Throws std::bad_alloc when a
+    // worker ran out of memory.
+    Answer Await(Node* node, const WalkSide& source, const WalkSide& target, const WalkMoment& moment,
                  const std::function<bool()>& accepted);
     // After Ready: the listing, and the sub-folder pairs made from it.
     const PairListing& Listing(const Node* node) const { return *node->listing; }

@@ -30,6 +30,11 @@ namespace {
 // Files accepted into entry lists since the program started; paces the message pump.
 std::uint64_t g_nAcceptedFiles = 0;
 
+// A pump that lasts this long is a pause of the walk (a dialog, or the window held up): what was read
+// ahead until its end is read again. Shorter pumps are the walk's usual pace and fall under the listings'
+// lifetime.
+constexpr std::int64_t kWalkPauseNs = 100'000'000;
+
 // What the walk has of one side now, just before it would list it.
 WalkSide ViewOf(const ScanSide& side) {
     WalkSide view;
@@ -73,9 +78,18 @@ public:
     bool RanOutOfHandles() const { return m_bOutOfHandles; }
 
 private:
-    // Pumps messages; false when the window is going away and the scan must unwind.
+    // Pumps messages; false when the window is going away and the scan must unwind. A pump that keeps the
+    // walk standing still (a dialog open) is a pause: what was read ahead before its end may be stale.
     bool Pump() {
-        m_host.PumpMessages();
+        if (!m_pReadAhead) {
+            m_host.PumpMessages();
+        } else {
+            const std::int64_t start = ListingClock();
+            m_host.PumpMessages();
+            const std::int64_t end = ListingClock();
+            if (end - start >= kWalkPauseNs)
+                m_nPauseEnd = end;
+        }
         if (m_host.IsClosing())
             m_bStopped = true;
         return !m_bStopped;
@@ -126,6 +140,7 @@ private:
     std::vector<PairInProgress> m_pairs;
     PairListing m_ownListing;
     std::vector<UniqueFd> m_letGo; // handles of folders left, for the read-ahead's workers to close
+    std::int64_t m_nPauseEnd = 0;  // when the walk's last pause ended (ListingClock)
     bool m_bLongDates = false;
     bool m_bStopped = false;
     bool m_bOutOfHandles = false;
@@ -297,7 +312,8 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
     if (node) {
         sourceView = ViewOf(m_source);
         targetView = ViewOf(m_target);
-        answer = m_pReadAhead->Await(node, sourceView, targetView, [this] { return Accepted(); });
+        const WalkMoment moment{m_nPauseEnd, ListingClock() - m_tuning.listingLifetimeNs};
+        answer = m_pReadAhead->Await(node, sourceView, targetView, moment, [this] { return Accepted(); });
         if (answer == FolderReadAhead::Answer::Stopped)
             return false;
     }

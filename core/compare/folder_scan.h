@@ -24,8 +24,9 @@ class CompareHost;
 // folders cannot make do, and the walk stops rather than leave a folder out.
 //
 // With "Recurse sub-folders", worker threads read folders ahead of the walk (FolderReadAhead); the rows,
-// their order, the pump points and the messages are those of the walk alone. No worker is left running
-// when the call returns.
+// their order, the pump points and the messages are those of the walk alone, but that a file changed in
+// place within a listing's lifetime (ReadAheadTuning) before the walk reaches its folder, with no pause of
+// the walk since, may show the time it had before. No worker is left running when the call returns.
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
                        const std::string& filter, const ReadAheadTuning& tuning = {},
                        ReadAheadStatistics* statistics = nullptr);

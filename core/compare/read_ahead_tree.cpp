@@ -1,6 +1,7 @@
 #include "core/compare/read_ahead_tree.h"
 
 #include "core/compare/read_ahead_spent.h"
+#include "core/compare/read_ahead_workers.h"
 
 #include <algorithm>
 #include <iterator>
@@ -149,6 +150,7 @@ ReadAheadNode* ReadAheadTree::TakeNext() {
     }
     ReadAheadNode* node = Materialize(*m_frontier.begin());
     node->busy = true;
+    node->readStart = ListingClock();
     return node;
 }
 
@@ -242,6 +244,12 @@ bool ReadAheadTree::Fits(const ReadAheadNode& node, const WalkSide& source, cons
 }
 
 void ReadAheadTree::Discard(ReadAheadNode* node) {
+    DropListing(node);
+    DropChildren(node);
+    node->subFolders.reset();
+}
+
+void ReadAheadTree::DropListing(ReadAheadNode* node) {
     node->cancel = true;
     node->unwanted = node->busy;
     RemoveFromReady(node);
@@ -250,7 +258,6 @@ void ReadAheadTree::Discard(ReadAheadNode* node) {
         node->bytes = 0;
         node->listing.reset();
     }
-    DropChildren(node);
     node->state = NodeState::Walk;
 }
 

@@ -24,6 +24,13 @@ struct WalkSide {
     FolderStamp stamp;
 };
 
+// The walk's moment, as the times (ListingClock) at or before which a listing with files was begun too
+// early to be taken.
+struct WalkMoment {
+    std::int64_t pauseEnd = 0;      // the end of the walk's last pause
+    std::int64_t lifetimeStart = 0; // a listing's lifetime before now
+};
+
 enum class SideKind : unsigned char {
     Absent,     // the side's folder text is empty
     Pending,    // to be opened
@@ -67,7 +74,8 @@ struct ReadAheadNode {
     std::shared_ptr<const SubFolderList> subFolders;
     std::size_t nextChild = 0; // sub-folder pairs handed out so far
     std::vector<std::unique_ptr<ReadAheadNode>> children;
-    std::size_t bytes = 0; // counted among the bytes held ahead
+    std::size_t bytes = 0;      // counted among the bytes held ahead
+    std::int64_t readStart = 0; // when a worker took it (ListingClock)
 };
 
 // The folder pairs the read-ahead knows, in the walk's depth-first order: which pair a worker lists next,
@@ -88,7 +96,8 @@ public:
     // Sub-folder pair `index` of a pair the walk has committed: the walk takes it over when no worker
     // has it yet.
     ReadAheadNode* Child(ReadAheadNode* parent, std::size_t index);
-    // The next pair for a worker, marked busy; nullptr when there is none, or no room (BudgetFull).
+    // The next pair for a worker, marked busy and given the time it is begun; nullptr when there is none,
+    // or no room (BudgetFull).
     ReadAheadNode* TakeNext();
     // Sides whose folders are certain to be refused by the walk's rules for links are left out.
     static void ApplyLinkRules(ReadAheadNode& node);
@@ -106,6 +115,13 @@ public:
     static bool Fits(const ReadAheadNode& node, const WalkSide& source, const WalkSide& target);
     // The walk lists the node itself: its listing and everything read ahead below it go.
     void Discard(ReadAheadNode* node);
+    // The walk lists the node itself, but only its listing goes: what was read below stands if the walk
+    // finds the same sub-folder pairs (Keeps).
+    void DropListing(ReadAheadNode* node);
+    // Whether the walk's own sub-folder pairs of a node it listed itself leave what was read below it.
+    static bool Keeps(const ReadAheadNode& node, const SubFolderList& subFolders) {
+        return node.subFolders && *node.subFolders == subFolders;
+    }
     // The walk took the node's listing.
     void Taken(ReadAheadNode* node) { RemoveFromReady(node); }
     // The walk has compared the pair: the node's listing goes to spent, and the walk has the node.

@@ -53,3 +53,8 @@ private:
 // A clock's reading in nanoseconds: CLOCK_MONOTONIC for the time a listing takes, CLOCK_THREAD_CPUTIME_ID
 // for the processor time it used.
 std::int64_t ClockNanoseconds(clockid_t clock);
+// The clock by which a listing's age and the walk's pauses are told, in nanoseconds: coarse (a few
+// milliseconds), and cheap enough to read at every pump.
+inline std::int64_t ListingClock() {
+    return ClockNanoseconds(CLOCK_MONOTONIC_COARSE);
+}

@@ -143,11 +143,13 @@ struct SubFolder {
     std::string name;
     bool link = false;
     FolderIdentity target;
+    bool operator==(const SubFolder&) const = default;
 };
 
 struct SubFolderPair {
     SubFolder source;
     SubFolder target;
+    bool operator==(const SubFolderPair&) const = default;
 };
 
 // The sub-folder pairs of a folder pair, in the order the walk visits them.

@@ -14,13 +14,19 @@
 // The class byte puts every invalid name after every valid one. ICU sort keys end in 0x00 and hold no other
 // 0x00, so two different sort keys first differ at or before the shorter one's 0x00, and there the longer
 // one has a greater byte. The sort key is taken from the folded name, not the original, so names that fold
-// alike get the same key in every locale. Equal keys leave the order to the folded forms (or, for invalid
-// names, the bytes): keeping those out of the key makes it shorter by about the name's length.
+// alike get the same key in every locale. Equal keys leave the order to the folded forms: keeping those out
+// of the key makes it shorter by about the name's length.
+//
+// A name that is not valid UTF-8 is folded too, each byte that is not part of a valid character taken as a
+// character of its own without case (U+DC00 plus the byte, a lone surrogate, which no valid name holds):
+// so "bad\xff" and "BAD\xff" are one name, and so are "\xc3\x84\xff" and "a\xcc\x88\xff", while
+// "\xe9" and "\xc9" stay two.
 
 namespace {
 
 constexpr char kValidClass = '\x01';
 constexpr char kInvalidClass = '\x02';
+constexpr char16_t kInvalidByte = 0xDC00;
 
 bool IsAscii(std::string_view text) {
     for (unsigned char c : text)
@@ -50,6 +56,8 @@ struct NameOrder::Impl {
     std::u16string otherFolded;
 
     bool FoldName(std::string_view name, std::u16string& out);
+    // Into decoded; false when the name is not valid UTF-8 (its invalid bytes then kInvalidByte plus the
+    // byte).
     bool DecodeUtf8(std::string_view name);
     void NormaliseNfc(std::u16string& text);
     void FoldCase(std::u16string& out) const;
@@ -58,7 +66,7 @@ struct NameOrder::Impl {
     int CompareFolded(std::string_view a, std::string_view b, bool collate);
 };
 
-// Writes the simple-case-folded NFC form of a valid UTF-8 name to `out`; false for invalid UTF-8.
+// Writes the simple-case-folded NFC form of the name to `out`; false for invalid UTF-8.
 bool NameOrder::Impl::FoldName(std::string_view name, std::u16string& out) {
     if (IsAscii(name)) {
         // ASCII is already NFC, and its simple case folding is lower-casing.
@@ -67,13 +75,12 @@ bool NameOrder::Impl::FoldName(std::string_view name, std::u16string& out) {
             out[i] = static_cast<char16_t>(AsciiLower(name[i]));
         return true;
     }
-    if (!nfc || !DecodeUtf8(name))
-        return false;
+    const bool valid = DecodeUtf8(name);
     // Fold the NFC form, then bring the result back to NFC: folding can undo a composition.
     NormaliseNfc(decoded);
     FoldCase(out);
     NormaliseNfc(out);
-    return true;
+    return valid;
 }
 
 bool NameOrder::Impl::DecodeUtf8(std::string_view name) {
@@ -82,11 +89,18 @@ bool NameOrder::Impl::DecodeUtf8(std::string_view name) {
     const auto length = static_cast<int32_t>(name.size());
     int32_t in = 0;
     size_t out = 0;
+    bool valid = true;
     while (in < length) {
+        const int32_t start = in;
         UChar32 c;
         U8_NEXT(bytes, in, length, c); // rejects overlong forms, surrogates and values past U+10FFFF
-        if (c < 0)
-            return false;
+        if (c < 0) {
+            // Only the first byte stands alone: the next may begin a valid character.
+            valid = false;
+            in = start + 1;
+            decoded[out++] = static_cast<char16_t>(kInvalidByte + bytes[start]);
+            continue;
+        }
         if (U_IS_BMP(c)) {
             decoded[out++] = static_cast<char16_t>(c);
         } else {
@@ -95,10 +109,12 @@ bool NameOrder::Impl::DecodeUtf8(std::string_view name) {
         }
     }
     decoded.resize(out);
-    return true;
+    return valid;
 }
 
 void NameOrder::Impl::NormaliseNfc(std::u16string& from) {
+    if (!nfc)
+        return;
     std::u16string& scratch = normalised;
     UErrorCode status = U_ZERO_ERROR;
     const auto length = static_cast<int32_t>(from.size());
@@ -215,16 +231,15 @@ int NameOrder::CompareTied(std::string_view a, std::string_view b) const {
 int NameOrder::Impl::CompareFolded(std::string_view a, std::string_view b, bool collate) {
     const bool validA = FoldName(a, folded);
     const bool validB = FoldName(b, otherFolded);
+    if (validA != validB)
+        return validA ? -1 : 1;
+    // Invalid names all have the one key: the collator has no part in their order.
+    const auto lengthA = static_cast<int32_t>(folded.size());
+    const auto lengthB = static_cast<int32_t>(otherFolded.size());
     int order = 0;
-    if (!validA || !validB) {
-        order = validA != validB ? (validA ? -1 : 1) : a.compare(b);
-    } else {
-        const auto lengthA = static_cast<int32_t>(folded.size());
-        const auto lengthB = static_cast<int32_t>(otherFolded.size());
-        if (collate && collator)
-            order = ucol_strcoll(collator.get(), folded.data(), lengthA, otherFolded.data(), lengthB);
-        if (order == 0)
-            order = u_strCompare(folded.data(), lengthA, otherFolded.data(), lengthB, true);
-    }
+    if (validA && collate && collator)
+        order = ucol_strcoll(collator.get(), folded.data(), lengthA, otherFolded.data(), lengthB);
+    if (order == 0)
+        order = u_strCompare(folded.data(), lengthA, otherFolded.data(), lengthB, true);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

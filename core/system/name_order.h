@@ -11,7 +11,9 @@
 // equals "resume". Equal names pair. Different names are ordered by the user's locale (an ICU collator at
 // secondary strength, so case does not decide the order), with ties between names the collator cannot tell
 // apart broken by their folded bytes, which keeps the order total. Names that are not valid UTF-8 sort
-// after every valid name and compare among themselves by their bytes.
+// after every valid name and are folded alike, each byte that is not part of a valid character standing
+// for itself, without case: "bad\xff" equals "BAD\xff". Among themselves they are ordered by their
+// folded forms in code point order, without the collator.
 class NameOrder {
 public:
     explicit NameOrder(const std::string& icuLocale);

@@ -167,6 +167,69 @@ TEST_F(FolderScanTest, FoldersChangedOrGoneAfterTheyWereReadAheadAreListedAsThey
               rows.end());
 }
 
+// Files rewritten or touched in place after their folders were read ahead change neither folder's times:
+// the rows must still show them as the walk alone finds them when it gets there, whether the walk paused
+// at a pump (a dialog open) or merely went slowly while the workers ran far ahead.
+TEST_F(FolderScanTest, FilesChangedInPlaceBehindTheReadAheadAreListedAsTheyAreNow) {
+    struct Case {
+        const char* what;
+        int pauseMs;         // at the first sub-folder pair's pump
+        int everyPumpMs;     // at every pump from then on
+        int lifetimeMs;      // ReadAheadTuning::listingLifetimeNs
+        int changeAtFolders; // folder pairs shown before the files change
+    };
+    const Case cases[] = {
+        {"one pause, as while a dialog is open", 300, 0, 1000, 1},
+        {"a slow walk, listings older than their lifetime", 0, 4, 100, 10},
+    };
+    host.recurse = true;
+    constexpr int kFolders = 40;
+    auto folder = [](int n) { return "f" + std::to_string(100 + n); };
+    const std::string last = folder(kFolders - 1), middle = folder(kFolders / 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n = 0; n < kFolders; ++n)
+            for (const char* name : {"a.txt", "b.txt", "sub/c.txt"}) {
+                source.file(folder(n) + "/" + name, kNoon);
+                target.file(folder(n) + "/" + name, kNoon);
+            }
+        struct stat before;
+        ASSERT_EQ(::stat(source.path(last).c_str(), &before), 0);
+        bool changed = false;
+        host.onPump = [&](ScanTestHost& h) {
+            if (h.sourceStatus.empty())
+                return;
+            if (!changed && h.sourceStatus.size() == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.everyPumpMs));
+            if (changed || h.sourceStatus.size() < static_cast<std::size_t>(c.changeAtFolders))
+                return;
+            changed = true;
+            const timespec later[2] = {{kNoon + 60, 0}, {kNoon + 60, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, source.path(last + "/a.txt").c_str(), later, 0), 0);
+            target.file(middle + "/b.txt", kNoon + 120, 0, "new");
+        };
+        readAhead = ReadAheadTuning{3};
+        readAhead.listingLifetimeNs = std::int64_t{c.lifetimeMs} * 1'000'000;
+        statistics = {};
+        const std::vector<std::string> rows = Scan();
+        host.onPump = nullptr;
+        struct stat after;
+        ASSERT_EQ(::stat(source.path(last).c_str(), &after), 0);
+        ASSERT_TRUE(after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                    after.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
+            << "the folder itself changed";
+        EXPECT_GT(statistics.pairsReadAgain, 0u) << "nothing read ahead was found stale";
+        EXPECT_EQ(rows, ScanWith(ReadAheadTuning{0}, source.root(), target.root(), "*.*"))
+            << "not the rows of the tree as it is when the walk gets there";
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "pair S/" + last + ":a.txt T/" + last + ":a.txt 1 > 2"),
+                  rows.end());
+        EXPECT_NE(
+            std::find(rows.begin(), rows.end(), "pair S/" + middle + ":b.txt T/" + middle + ":b.txt 99 < 2"),
+            rows.end());
+    }
+}
+
 TEST_F(FolderScanTest, TheBudgetHoldsOnManyHugeFolders) {
     host.recurse = true;
     constexpr int kFolders = 8, kFiles = 2500, kWorkers = 4;

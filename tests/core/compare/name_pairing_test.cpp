@@ -59,8 +59,9 @@ std::string KindAndNames(const std::string& line) {
 }
 
 TEST_F(FolderScanTest, NamesTheCollatorCannotTellApartPairAsTheNameOrderSays) {
-    // Source and target names: case and normalisation differences pair, ignorable characters and invalid
-    // UTF-8 do not; names that fold alike on one side each find the first of the other side's.
+    // Source and target names: case and normalisation differences pair, also around bytes that are not
+    // UTF-8, ignorable characters and different invalid bytes do not; names that fold alike on one side
+    // each find the first of the other side's.
     const std::vector<std::string> special[2] = {
         {"Readme.txt", "ab.txt", "dUp.txt", "r\xc3\xa9sum\xc3\xa9.txt", "\xff.txt", "a\x80.txt",
          std::string(200, 'x') + "1.txt", "k.txt",
@@ -107,6 +108,71 @@ TEST_F(FolderScanTest, NamesTheCollatorCannotTellApartPairAsTheNameOrderSays) {
             ASSERT_EQ(rows, ExpectedRows(folder, names, patterns));
         }
     }
+}
+
+// Names that are not valid UTF-8 pair as valid ones do, without regard to case: their valid characters
+// fold as in any name, the bytes that are not UTF-8 stand for themselves. Valid and invalid names never
+// pair, and equal names pair by the same tie rule as valid ones (in byte order on each side).
+TEST_F(FolderScanTest, NamesThatAreNotUtf8PairWithoutRegardToCase) {
+    struct Case {
+        std::vector<std::string> source, target;
+        std::vector<std::string> rows; // kind, source name, target name
+    };
+    const Case cases[] = {
+        {{"bad\xff.txt"}, {"BAD\xff.txt"}, {"pair bad\xff.txt BAD\xff.txt"}},
+        {{"a\x80z.TXT"}, {"A\x80Z.txt"}, {"pair a\x80z.TXT A\x80Z.txt"}},
+        // Valid characters beside the invalid bytes fold too, composed or not.
+        {{"\xc3\x84rger\xfe.txt"},
+         {"a\xcc\x88RGER\xfe.txt"},
+         {"pair \xc3\x84rger\xfe.txt a\xcc\x88RGER\xfe.txt"}},
+        // Invalid bytes are no letters of any known alphabet: Latin-1 \xe9 and \xc9 stay two names.
+        {{"caf\xe9.txt"}, {"CAF\xc9.txt"}, {"target-only  CAF\xc9.txt", "source-only caf\xe9.txt "}},
+        {{"x\xff.txt"}, {"x\xfe.txt"}, {"target-only  x\xfe.txt", "source-only x\xff.txt "}},
+        // A valid name and an invalid one never pair; valid names come first.
+        {{"caf\xe9.txt", "zz.txt"},
+         {"caf\xc3\xa9.txt"},
+         {"target-only  caf\xc3\xa9.txt", "source-only zz.txt ", "source-only caf\xe9.txt "}},
+        // Invalid names in the order of their folded forms, whatever their case.
+        {{"b\xff.txt", "A\xff.txt"},
+         {"a\xff.txt", "B\xff.txt", "c\xff.txt"},
+         {"pair A\xff.txt a\xff.txt", "pair b\xff.txt B\xff.txt", "target-only  c\xff.txt"}},
+        // The tie rule: the names equal to each other pair in byte order, the rest stand alone.
+        {{"dup\xff.txt"},
+         {"dup\xff.txt", "Dup\xff.txt", "DUP\xff.txt"},
+         {"pair dup\xff.txt DUP\xff.txt", "target-only  Dup\xff.txt", "target-only  dup\xff.txt"}},
+        {{"dup.txt"},
+         {"dup.txt", "Dup.txt", "DUP.txt"},
+         {"pair dup.txt DUP.txt", "target-only  Dup.txt", "target-only  dup.txt"}},
+        {{"One\xff", "ONE\xff"}, {"one\xff"}, {"pair ONE\xff one\xff", "source-only One\xff "}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = "case" + std::to_string(number++);
+        SCOPED_TRACE(folder);
+        for (const std::string& name : c.source)
+            source.file(folder + "/" + name, kNoon);
+        for (const std::string& name : c.target)
+            target.file(folder + "/" + name, kNoon);
+        std::vector<std::string> expected;
+        for (const std::string& row : c.rows) {
+            const std::size_t first = row.find(' '), second = row.find(' ', first + 1);
+            expected.push_back(row.substr(0, first) + " S/" + folder + ":" +
+                               row.substr(first + 1, second - first - 1) + " T/" + folder + ":" +
+                               row.substr(second + 1));
+        }
+        std::vector<std::string> rows;
+        for (const std::string& line : ScanFolders(source.path(folder), target.path(folder)))
+            rows.push_back(KindAndNames(line));
+        EXPECT_EQ(rows, expected);
+    }
+
+    // Sub-folders pair by the same rule.
+    host.recurse = true;
+    source.file("tree/Sub\xff/a.txt", kNoon);
+    target.file("tree/SUB\xff/A.TXT", kNoon);
+    const std::vector<std::string> rows = ScanFolders(source.path("tree"), target.path("tree"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(KindAndNames(rows[1]), "pair S/tree/Sub\xff:a.txt T/tree/SUB\xff:A.TXT");
 }
 
 } // namespace

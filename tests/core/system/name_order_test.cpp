@@ -89,6 +89,25 @@ const OrderCase kOrderCases[] = {
     {"en_US", "i", "\u0130", -1},
     {"tr_TR", "I", "\u0131", 1},
     {"en_US_POSIX", "Readme", "README", 0},
+    // Names that are not UTF-8: each invalid byte is a character of its own, after every valid character
+    // below U+DC00 and without case; the valid characters around it fold and compose as in any name.
+    {"en_US", "A\x80", "a\x80", 0},
+    {"en_US", "bad\xff.txt", "BAD\xff.TXT", 0},
+    {"en_US", "a\x80", "b\x80", -1},
+    {"en_US", "B\x80", "a\x80", 1},
+    {"en_US", "\xc9", "\xe9", -1},
+    {"en_US", "\xff\xc3\xa9", "\xff\xc3\x89", 0},
+    {"en_US",
+     "\xff"
+     "e\xcc\x81",
+     "\xff\xc3\xa9", 0},
+    {"en_US", "\xff\xe2\x84\xaa", "\xffk", 0},
+    {"en_US", "\xc3\xa9\xff", "\xe9\xff", -1},
+    {"en_US", "\xc3", "\xc3\xa9\xff", 1},
+    // U+DCFF written out in UTF-8 is three invalid bytes, not the one byte 0xFF.
+    {"en_US", "\xed\xb3\xbf", "\xff", -1},
+    {"en_US", "a\x80", "a\x80\x80", -1},
+    {"de_DE", "\xc3\x84\xff", "a\xcc\x88\xff", 0},
 };
 
 TEST(NameOrder, OrdersAndPairsByTable) {
@@ -99,7 +118,7 @@ TEST(NameOrder, OrdersAndPairsByTable) {
     }
 }
 
-TEST(NameOrder, InvalidUtf8SortsAfterValidNamesByBytes) {
+TEST(NameOrder, InvalidUtf8SortsAfterValidNames) {
     const NameOrder order("en_US");
     const std::vector<std::string> invalid = {
         "\xff",
@@ -116,36 +135,50 @@ TEST(NameOrder, InvalidUtf8SortsAfterValidNamesByBytes) {
     for (const std::string& bad : invalid)
         for (const std::string& good : valid)
             ExpectOrder(order, good, bad, -1);
-
-    std::vector<std::string> byKey = invalid;
-    std::sort(byKey.begin(), byKey.end(),
-              [&](const std::string& a, const std::string& b) { return KeyOrder(order, a, b) < 0; });
-    std::vector<std::string> byBytes = invalid;
-    std::sort(byBytes.begin(), byBytes.end());
-    EXPECT_EQ(byKey, byBytes);
-    ExpectOrder(order, "A\x80", "a\x80", -1);
 }
 
 // Random names built from pieces whose folded NFC form is known, so which names pair is known without
 // asking the code under test.
 struct Piece {
     const char* bytes;
-    char folded; // stands for the piece's folded NFC form; 0 marks invalid UTF-8
+    char folded; // stands for the piece's folded NFC form
+    bool valid = true;
 };
 
 const Piece kPieces[] = {
-    {"a", 'a'},      {"A", 'a'},       {"b", 'b'},      {"B", 'b'},
-    {"s", 's'},      {"S", 's'},       {"i", 'i'},      {"I", 'i'},
-    {"k", 'k'},      {"\u212a", 'k'},  {"\u00e9", 'e'}, {"e\u0301", 'e'},
-    {"\u00c9", 'e'}, {"E\u0301", 'e'}, {"e", 'f'},      {"\u00df", 'z'},
-    {"\u1e9e", 'z'}, {"\u0131", 'j'},  {"\u0130", 'J'}, {"\u200b", '0'},
-    {".", '.'},      {" ", ' '},       {"-", '-'},      {"\xf0\x9f\x98\x80", 'x'},
-    {"\xff", 0},     {"\x80", 0},      {"\xc0\xaf", 0}, {"\xed\xa0\x80", 0},
+    {"a", 'a'},
+    {"A", 'a'},
+    {"b", 'b'},
+    {"B", 'b'},
+    {"s", 's'},
+    {"S", 's'},
+    {"i", 'i'},
+    {"I", 'i'},
+    {"k", 'k'},
+    {"\u212a", 'k'},
+    {"\u00e9", 'e'},
+    {"e\u0301", 'e'},
+    {"\u00c9", 'e'},
+    {"E\u0301", 'e'},
+    {"e", 'f'},
+    {"\u00df", 'z'},
+    {"\u1e9e", 'z'},
+    {"\u0131", 'j'},
+    {"\u0130", 'J'},
+    {"\u200b", '0'},
+    {".", '.'},
+    {" ", ' '},
+    {"-", '-'},
+    {"\xf0\x9f\x98\x80", 'x'},
+    {"\xff", '1', false},
+    {"\x80", '2', false},
+    {"\xc0\xaf", '3', false},
+    {"\xed\xa0\x80", '4', false},
 };
 
 struct RandomName {
     std::string bytes;
-    std::string folded; // empty marker string when invalid
+    std::string folded;
     bool valid = true;
 };
 
@@ -159,20 +192,18 @@ std::vector<RandomName> MakeRandomNames(size_t count, unsigned seed) {
         const bool allowInvalid = invalidAllowed(random);
         for (size_t n = length(random); n > 0; --n) {
             const Piece& piece = kPieces[pick(random)];
-            if (!piece.folded && !allowInvalid)
+            if (!piece.valid && !allowInvalid)
                 continue;
             name.bytes += piece.bytes;
             name.folded += piece.folded;
-            name.valid = name.valid && piece.folded;
+            name.valid = name.valid && piece.valid;
         }
     }
     return names;
 }
 
 bool ShouldPair(const RandomName& a, const RandomName& b) {
-    if (a.valid != b.valid)
-        return false;
-    return a.valid ? a.folded == b.folded : a.bytes == b.bytes;
+    return a.valid == b.valid && a.folded == b.folded;
 }
 
 class NameOrderProperty : public ::testing::TestWithParam<const char*> {};
