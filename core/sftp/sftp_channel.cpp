@@ -1,0 +1,166 @@
+#include "core/sftp/sftp_channel.h"
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+void SetNonBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+// A write to a stream whose reader has gone would raise SIGPIPE and end the program; the signal is held
+// back for this thread and taken away, so the write just fails with EPIPE.
+ssize_t WriteWithoutSignal(int fd, const char* bytes, std::size_t count) {
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    ssize_t written = ::write(fd, bytes, count);
+    int error = errno;
+    if (written < 0 && error == EPIPE && !sigismember(&pendingBefore, SIGPIPE)) {
+        timespec none{};
+        while (sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return written;
+}
+
+SftpError ConnectionLost() {
+    return SftpErrorFromNumber(ECONNRESET);
+}
+
+} // namespace
+
+SftpChannel::SftpChannel(UniqueFd both, std::chrono::milliseconds timeout)
+    : m_input(std::move(both)), m_timeout(timeout) {
+    m_inputFd = m_outputFd = m_input.Get();
+    SetNonBlocking(m_inputFd);
+}
+
+SftpChannel::SftpChannel(UniqueFd input, UniqueFd output, std::chrono::milliseconds timeout)
+    : m_input(std::move(input)), m_output(std::move(output)), m_timeout(timeout) {
+    m_inputFd = m_input.Get();
+    m_outputFd = m_output.Get();
+    SetNonBlocking(m_inputFd);
+    SetNonBlocking(m_outputFd);
+}
+
+SftpError SftpChannel::ReadAvailable() {
+    if (m_consumed > 0 && m_consumed == m_buffer.size()) {
+        m_buffer.clear();
+        m_consumed = 0;
+    }
+    std::size_t before = m_buffer.size();
+    m_buffer.resize(before + kReadChunk);
+    ssize_t count = ::read(m_inputFd, m_buffer.data() + before, kReadChunk);
+    int error = errno;
+    m_buffer.resize(before + (count > 0 ? static_cast<std::size_t>(count) : 0));
+    if (count == 0) {
+        m_ended = true;
+        return {};
+    }
+    if (count < 0 && error != EAGAIN && error != EINTR)
+        return SftpErrorFromNumber(error);
+    return {};
+}
+
+SftpError SftpChannel::Wait(bool forWriting) {
+    if (m_inputFd < 0)
+        return ConnectionLost();
+    // Once the input has ended only the output is waited for (a socket's one descriptor for POLLOUT).
+    pollfd fds[2] = {{m_inputFd, static_cast<short>(m_ended ? 0 : POLLIN), 0}, {-1, 0, 0}};
+    if (m_ended && m_outputFd != m_inputFd)
+        fds[0].fd = -1;
+    nfds_t count = 1;
+    if (forWriting) {
+        if (m_outputFd == m_inputFd) {
+            fds[0].events |= POLLOUT;
+        } else {
+            fds[1] = {m_outputFd, POLLOUT, 0};
+            count = 2;
+        }
+    }
+    int ready = ::poll(fds, count, static_cast<int>(m_timeout.count()));
+    if (ready < 0)
+        return errno == EINTR ? SftpError{} : SftpErrorFromNumber(errno);
+    if (ready == 0)
+        return SftpErrorFromNumber(ETIMEDOUT);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (!m_ended)
+            return ReadAvailable();
+        if (!forWriting)
+            return ConnectionLost();
+    }
+    return {};
+}
+
+SftpError SftpChannel::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = WriteWithoutSignal(m_outputFd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EPIPE)
+            return ConnectionLost();
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return SftpErrorFromNumber(errno);
+        if (SftpError error = Wait(true); error.IsError())
+            return error;
+    }
+    return {};
+}
+
+SftpError SftpChannel::Send(std::string_view body) {
+    char length[4];
+    auto size = static_cast<std::uint32_t>(body.size());
+    for (int index = 0; index < 4; ++index)
+        length[index] = static_cast<char>((size >> (24 - 8 * index)) & 0xff);
+    if (SftpError error = WriteAll(std::string_view(length, 4)); error.IsError())
+        return error;
+    return WriteAll(body);
+}
+
+SftpError SftpChannel::Receive(std::string& body, std::size_t maxLength) {
+    for (;;) {
+        std::size_t available = m_buffer.size() - m_consumed;
+        if (available >= 4) {
+            const auto* head = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_consumed);
+            std::uint32_t length = (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) |
+                                   (std::uint32_t{head[2]} << 8) | head[3];
+            if (length == 0 || length > maxLength) {
+                m_inputFd = -1;
+                return SftpProtocolError();
+            }
+            if (available >= 4 + std::size_t{length}) {
+                body.assign(m_buffer, m_consumed + 4, length);
+                m_consumed += 4 + length;
+                if (m_consumed == m_buffer.size()) {
+                    m_buffer.clear();
+                    m_consumed = 0;
+                } else if (m_consumed > kReadChunk) {
+                    m_buffer.erase(0, m_consumed);
+                    m_consumed = 0;
+                }
+                return {};
+            }
+        }
+        if (m_ended)
+            return ConnectionLost();
+        if (SftpError error = Wait(false); error.IsError())
+            return error;
+    }
+}
