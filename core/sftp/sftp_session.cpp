@@ -265,16 +265,32 @@ SftpReply SftpSession::Await(SftpRequestId id) {
     return std::move(node.mapped());
 }
 
-SftpReply SftpSession::Next() {
-    for (;;) {
-        while (!m_arrivalOrder.empty()) {
-            SftpRequestId id = m_arrivalOrder.front();
-            m_arrivalOrder.pop_front();
-            if (auto node = m_arrived.extract(id))
-                return std::move(node.mapped());
+SftpReply SftpSession::Next(const std::function<bool(SftpRequestId)>& mine) {
+    auto accepted = [&](SftpRequestId id) { return !mine || mine(id); };
+    for (auto it = m_arrivalOrder.begin(); it != m_arrivalOrder.end();) {
+        if (!m_arrived.contains(*it)) {
+            it = m_arrivalOrder.erase(it);
+            continue;
         }
-        if (m_waiting.empty())
+        if (accepted(*it)) {
+            SftpRequestId id = *it;
+            m_arrivalOrder.erase(it);
+            return std::move(m_arrived.extract(id).mapped());
+        }
+        ++it;
+    }
+    for (;;) {
+        if (!std::any_of(m_waiting.begin(), m_waiting.end(), accepted))
             return {0, SftpType::Status, SftpErrorFromNumber(EINVAL), false, {}, {}, {}, {}};
+        std::size_t before = m_arrivalOrder.size();
         ReadOne();
+        // A read keeps one reply, or on a break one for every request that was waiting.
+        for (std::size_t index = before; index < m_arrivalOrder.size(); ++index) {
+            SftpRequestId id = m_arrivalOrder[index];
+            if (m_arrived.contains(id) && accepted(id)) {
+                m_arrivalOrder.erase(m_arrivalOrder.begin() + static_cast<std::ptrdiff_t>(index));
+                return std::move(m_arrived.extract(id).mapped());
+            }
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,9 +81,10 @@ public:
     SftpRequestId Send(PacketWriter request);
     // The reply to the request, waiting for it. An id never sent, or already collected, is EINVAL.
     SftpReply Await(SftpRequestId id);
-    // The reply that comes first of those in flight (or that arrived already and is not yet collected); with
-    // none in flight, a reply with id 0 and EINVAL.
-    SftpReply Next();
+    // The reply that comes first of those in flight (or that arrived already and is not yet collected), of
+    // the requests mine accepts where it is given (so that two pipelines can share the session); with none
+    // in flight, a reply with id 0 and EINVAL.
+    SftpReply Next(const std::function<bool(SftpRequestId)>& mine = {});
     // Requests sent and not yet collected.
     std::size_t InFlight() const { return m_waiting.size() + m_arrived.size(); }
 
