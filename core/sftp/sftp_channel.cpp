@@ -1,5 +1,6 @@
 #include "core/sftp/sftp_channel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -59,15 +60,19 @@ SftpChannel::SftpChannel(UniqueFd input, UniqueFd output, std::chrono::milliseco
 }
 
 SftpError SftpChannel::ReadAvailable() {
-    if (m_consumed > 0 && m_consumed == m_buffer.size()) {
-        m_buffer.clear();
+    // The bytes read and not yet taken are m_buffer[m_consumed, m_filled); the buffer grows only when
+    // what is left of it after moving them to its front has no room for a read.
+    if (m_consumed > 0) {
+        m_buffer.erase(0, m_consumed);
+        m_filled -= m_consumed;
         m_consumed = 0;
     }
-    std::size_t before = m_buffer.size();
-    m_buffer.resize(before + kReadChunk);
-    ssize_t count = ::read(m_inputFd, m_buffer.data() + before, kReadChunk);
+    if (m_buffer.size() - m_filled < kReadChunk)
+        m_buffer.resize(std::max(2 * m_buffer.size(), m_filled + kReadChunk));
+    ssize_t count = ::read(m_inputFd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
     int error = errno;
-    m_buffer.resize(before + (count > 0 ? static_cast<std::size_t>(count) : 0));
+    if (count > 0)
+        m_filled += static_cast<std::size_t>(count);
     if (count == 0) {
         m_ended = true;
         return {};
@@ -136,7 +141,7 @@ SftpError SftpChannel::Send(std::string_view body) {
 
 SftpError SftpChannel::Receive(std::string& body, std::size_t maxLength) {
     for (;;) {
-        std::size_t available = m_buffer.size() - m_consumed;
+        std::size_t available = m_filled - m_consumed;
         if (available >= 4) {
             const auto* head = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_consumed);
             std::uint32_t length = (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) |
@@ -148,13 +153,8 @@ SftpError SftpChannel::Receive(std::string& body, std::size_t maxLength) {
             if (available >= 4 + std::size_t{length}) {
                 body.assign(m_buffer, m_consumed + 4, length);
                 m_consumed += 4 + length;
-                if (m_consumed == m_buffer.size()) {
-                    m_buffer.clear();
-                    m_consumed = 0;
-                } else if (m_consumed > kReadChunk) {
-                    m_buffer.erase(0, m_consumed);
-                    m_consumed = 0;
-                }
+                if (m_consumed == m_filled)
+                    m_consumed = m_filled = 0;
                 return {};
             }
         }

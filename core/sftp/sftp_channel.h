@@ -42,5 +42,6 @@ private:
     std::chrono::milliseconds m_timeout;
     std::string m_buffer;
     std::size_t m_consumed = 0;
+    std::size_t m_filled = 0;
     bool m_ended = false;
 };
