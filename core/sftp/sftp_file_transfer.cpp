@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -13,6 +15,20 @@ struct Piece {
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
 };
+
+// The next reply to one of the pending requests, taken out of pending with what it was sent for; none,
+// with error set, where the session holds none of them any more.
+template <class T>
+std::optional<std::pair<SftpReply, T>>
+NextPending(SftpSession& session, std::unordered_map<SftpRequestId, T>& pending, SftpError& error) {
+    SftpReply reply = session.Next([&](SftpRequestId id) { return pending.contains(id); });
+    auto node = pending.extract(reply.id);
+    if (node.empty()) {
+        error = reply.error.IsError() ? reply.error : SftpProtocolError();
+        return std::nullopt;
+    }
+    return std::pair<SftpReply, T>(std::move(reply), node.mapped());
+}
 
 } // namespace
 
@@ -41,13 +57,10 @@ SftpResult<std::uint64_t> SftpReadFile(SftpSession& session, std::string_view ha
         }
         if (pending.empty())
             break;
-        SftpReply reply = session.Next([&](SftpRequestId id) { return pending.contains(id); });
-        auto node = pending.extract(reply.id);
-        if (node.empty()) {
-            error = reply.error.IsError() ? reply.error : SftpProtocolError();
+        std::optional<std::pair<SftpReply, Piece>> next = NextPending(session, pending, error);
+        if (!next)
             break;
-        }
-        Piece piece = node.mapped();
+        auto& [reply, piece] = *next;
         SftpResult<SftpData> data = DataOf(std::move(reply));
         if (!data.Ok()) {
             if (!error.IsError())
@@ -117,18 +130,16 @@ SftpResult<std::uint64_t> SftpWriteFile(SftpSession& session, std::string_view h
         }
         if (pending.empty())
             break;
-        SftpReply reply = session.Next([&](SftpRequestId id) { return pending.contains(id); });
-        auto node = pending.extract(reply.id);
-        if (node.empty()) {
-            error = reply.error.IsError() ? reply.error : SftpProtocolError();
+        std::optional<std::pair<SftpReply, std::uint64_t>> next = NextPending(session, pending, error);
+        if (!next)
             break;
-        }
+        auto& [reply, size] = *next;
         if (SftpError status = StatusOf(std::move(reply)); status.IsError()) {
             if (!error.IsError())
                 error = std::move(status);
             continue;
         }
-        written += node.mapped();
+        written += size;
     }
     return {written, std::move(error)};
 }
