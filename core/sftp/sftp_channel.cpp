@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -98,7 +99,9 @@ SftpError SftpChannel::Wait(bool forWriting) {
             count = 2;
         }
     }
-    int ready = ::poll(fds, count, static_cast<int>(m_timeout.count()));
+    int timeout =
+        m_timeout.count() < 0 ? -1 : static_cast<int>(std::min<long long>(m_timeout.count(), INT_MAX));
+    int ready = ::poll(fds, count, timeout);
     if (ready < 0)
         return errno == EINTR ? SftpError{} : SftpErrorFromNumber(errno);
     if (ready == 0)

@@ -11,7 +11,8 @@
 // The byte stream to a server, cut into the protocol's packets: a 32-bit length and that many bytes. It
 // reads whatever the server sends while it writes, so a long run of requests never waits on a server that
 // waits for its replies to be read. Every wait is bounded: nothing read or written for the timeout is an
-// error (ETIMEDOUT), as is the end of the stream (ECONNRESET). Used by one thread at a time.
+// error (ETIMEDOUT; a negative timeout waits without end), as is the end of the stream (ECONNRESET). Used
+// by one thread at a time.
 class SftpChannel {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{60'000};

@@ -198,7 +198,8 @@ void SftpSession::ProbeExtensions() {
         m_supported[static_cast<std::size_t>(extension)] = works && !IsBroken();
     }
     // A read or write is never more than a packet can carry, nor more than what is read of a packet.
-    std::uint64_t room = std::min<std::uint64_t>(m_limits.maxPacketLength, MaxIncoming()) - kPacketOverhead;
+    std::uint64_t packet = std::min<std::uint64_t>(m_limits.maxPacketLength, MaxIncoming());
+    std::uint64_t room = packet > 2 * kPacketOverhead ? packet - kPacketOverhead : packet / 2;
     m_limits.maxReadLength = std::min(m_limits.maxReadLength, room);
     m_limits.maxWriteLength = std::min(m_limits.maxWriteLength, room);
 }

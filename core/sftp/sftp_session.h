@@ -57,8 +57,9 @@ struct SftpLimits {
 // A session of the file-transfer protocol, version 3, over a channel. Requests are sent with Send, which
 // gives each its id at once, and any number may be in flight; their replies are collected as they come,
 // with Await for one request's reply (the others that arrive meanwhile are kept for their own callers) or
-// Next for whichever comes first. A packet the server gets wrong (too short, too long, an id never sent)
-// breaks the session: every request in flight, and every later one, gets that error. One thread at a time.
+// Next for whichever comes first. A packet the server gets wrong (too short, too long, an id never sent),
+// the end of the stream or a wait past the channel's timeout breaks the session: every request in flight,
+// and every later one, gets that error. One thread at a time.
 class SftpSession {
 public:
     explicit SftpSession(SftpChannel channel) : m_channel(std::move(channel)) {}

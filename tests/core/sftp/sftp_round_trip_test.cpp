@@ -135,3 +135,39 @@ TEST(SftpRoundTrip, FoldersAndNamesAreMadeAndRemoved) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SftpRoundTrip, TheServerCopiesBetweenTwoOfItsOpenFiles) {
+    SftpTestServer server;
+    SftpSession& session = server.Session();
+    const std::string content = Pattern(300'000);
+    WriteLocalFile(server.Path("from"), content);
+    SftpResult<std::string> from = SftpOpen(session, server.Path("from"), kSftpOpenRead);
+    SftpResult<std::string> to =
+        SftpOpen(session, server.Path("to"), kSftpOpenWrite | kSftpOpenCreate | kSftpOpenExclusive);
+    ASSERT_TRUE(from.Ok() && to.Ok());
+    EXPECT_FALSE(SftpCopyData(session, from.value, 0, 0, to.value, 0).IsError());
+    EXPECT_FALSE(SftpClose(session, from.value).IsError());
+    EXPECT_FALSE(SftpClose(session, to.value).IsError());
+    EXPECT_EQ(ReadLocalFile(server.Path("to")), content);
+}
+
+// lsetstat sets the times of a link itself; setstat those of the file it leads to.
+TEST(SftpRoundTrip, LsetstatChangesTheLinkAndNotItsTarget) {
+    SftpTestServer server;
+    SftpSession& session = server.Session();
+    WriteLocalFile(server.Path("target"), "x");
+    ASSERT_EQ(symlink("target", server.Path("link").c_str()), 0);
+    ASSERT_FALSE(
+        SftpSetstat(session, server.Path("target"), SftpAttributes().WithTimes(5, 1'000'000'000)).IsError());
+    ASSERT_FALSE(
+        SftpLsetstat(session, server.Path("link"), SftpAttributes().WithTimes(7, 1'200'000'000)).IsError());
+    struct stat local {};
+    ASSERT_EQ(lstat(server.Path("link").c_str(), &local), 0);
+    EXPECT_EQ(local.st_mtim.tv_sec, 1'200'000'000);
+    ASSERT_EQ(stat(server.Path("target").c_str(), &local), 0);
+    EXPECT_EQ(local.st_mtim.tv_sec, 1'000'000'000);
+}
+
+} // namespace
