@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -21,14 +22,14 @@ void SetNonBlocking(int fd) {
 
 // A write to a stream whose reader has gone would raise SIGPIPE and end the program; the signal is held
 // back for this thread and taken away, so the write just fails with EPIPE.
-ssize_t WriteWithoutSignal(int fd, const char* bytes, std::size_t count) {
+ssize_t WriteWithoutSignal(int fd, const iovec* parts, int count) {
     sigset_t pipeSignal, previous;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
     sigset_t pendingBefore;
     sigpending(&pendingBefore);
-    ssize_t written = ::write(fd, bytes, count);
+    ssize_t written = ::writev(fd, parts, count);
     int error = errno;
     if (written < 0 && error == EPIPE && !sigismember(&pendingBefore, SIGPIPE)) {
         timespec none{};
@@ -115,11 +116,17 @@ SftpError SftpChannel::Wait(bool forWriting) {
     return {};
 }
 
-SftpError SftpChannel::WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = WriteWithoutSignal(m_outputFd, bytes.data(), bytes.size());
+SftpError SftpChannel::WriteAll(std::string_view head, std::string_view body) {
+    while (!head.empty() || !body.empty()) {
+        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()},
+                          {const_cast<char*>(body.data()), body.size()}};
+        ssize_t written = head.empty() ? WriteWithoutSignal(m_outputFd, parts + 1, 1)
+                                       : WriteWithoutSignal(m_outputFd, parts, 2);
         if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
+            auto count = static_cast<std::size_t>(written);
+            std::size_t fromHead = std::min(count, head.size());
+            head.remove_prefix(fromHead);
+            body.remove_prefix(count - fromHead);
             continue;
         }
         if (written < 0 && errno == EPIPE)
@@ -137,9 +144,9 @@ SftpError SftpChannel::Send(std::string_view body) {
     auto size = static_cast<std::uint32_t>(body.size());
     for (int index = 0; index < 4; ++index)
         length[index] = static_cast<char>((size >> (24 - 8 * index)) & 0xff);
-    if (SftpError error = WriteAll(std::string_view(length, 4)); error.IsError())
-        return error;
-    return WriteAll(body);
+    // The length and the body in one write: a socket's buffer is filled by the count of writes as much as
+    // by their bytes.
+    return WriteAll(std::string_view(length, 4), body);
 }
 
 SftpError SftpChannel::Receive(std::string& body, std::size_t maxLength) {

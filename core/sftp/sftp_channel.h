@@ -34,7 +34,7 @@ private:
     // Waits until the output takes bytes (when writing) and reads what input there is meanwhile.
     SftpError Wait(bool forWriting);
     SftpError ReadAvailable();
-    SftpError WriteAll(std::string_view bytes);
+    SftpError WriteAll(std::string_view head, std::string_view body);
 
     UniqueFd m_input;
     UniqueFd m_output;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -34,18 +35,30 @@ TEST(SftpBrokenServer, AKilledServerEndsEveryPendingRequest) {
         lister.Add(server.Path("folder " + std::to_string(index)));
     std::optional<SftpFolderListing> first = lister.Next();
     ASSERT_TRUE(first.has_value());
+    // Stopped, the server answers nothing more; what it answered before stays in the stream and is read. It
+    // reads nothing either, so only as many requests are sent meanwhile as the socket's buffer holds.
+    pid_t pid = server.Process().Pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
     std::vector<SftpRequestId> stats;
-    for (int index = 0; index < 100; ++index)
+    for (int index = 0; index < 20; ++index)
         stats.push_back(session.Send(SftpPathRequest(SftpType::Stat, server.Root())));
 
     auto start = Clock::now();
-    ASSERT_EQ(::kill(server.Process().Pid(), SIGKILL), 0);
-    int failed = 0;
-    while (std::optional<SftpFolderListing> listing = lister.Next())
-        failed += listing->error.number == ECONNRESET;
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int listed = 1;
+    while (std::optional<SftpFolderListing> listing = lister.Next()) {
+        ++listed;
+        EXPECT_TRUE(listing->error.number == 0 || listing->error.number == ECONNRESET) << listing->error.text;
+        if (!listing->error.IsError()) {
+            EXPECT_EQ(listing->entries.size(), 300u);
+        }
+    }
+    EXPECT_EQ(listed, 50);
     for (SftpRequestId id : stats)
         EXPECT_EQ(session.Await(id).error.number, ECONNRESET);
-    EXPECT_GT(failed, 0);
     EXPECT_TRUE(session.IsBroken());
     EXPECT_EQ(SftpStat(session, server.Root()).error.number, ECONNRESET);
     EXPECT_EQ(session.InFlight(), 0u);
