@@ -3,6 +3,7 @@
 #include "core/sftp/sftp_folder_lister.h"
 #include "core/sftp/sftp_requests.h"
 #include "tests/core/sftp/sftp_test_files.h"
+#include "tests/core/sftp/sftp_test_packets.h"
 #include "tests/core/sftp/sftp_test_server.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,6 @@ TEST(SftpBrokenServer, AServerThatStopsAnsweringTimesOut) {
     EXPECT_EQ(SftpStat(server.Session(), server.Root()).error.number, ETIMEDOUT);
     EXPECT_LT(Clock::now() - start, kBound);
     ::kill(server.Process().Pid(), SIGCONT);
-}
-
-std::string U32(std::uint32_t value) {
-    std::string bytes;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.push_back(static_cast<char>((value >> shift) & 0xff));
-    return bytes;
-}
-
-std::string Packet(const std::string& body) {
-    return U32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
 const std::string kVersion = Packet("\x02" + U32(3));

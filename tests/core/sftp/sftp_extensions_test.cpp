@@ -1,6 +1,7 @@
 #include "core/sftp/sftp_calls.h"
 #include "core/sftp/sftp_requests.h"
 #include "tests/core/sftp/sftp_test_files.h"
+#include "tests/core/sftp/sftp_test_packets.h"
 #include "tests/core/sftp/sftp_test_server.h"
 
 #include <gtest/gtest.h>
@@ -93,19 +94,6 @@ TEST(SftpExtensions, ARefusedPlainRequestIsPermissionDenied) {
     EXPECT_EQ(error.number, EACCES);
     EXPECT_EQ(error.status, SftpStatus::PermissionDenied);
     EXPECT_EQ(access(server.Path("kept").c_str(), F_OK), 0);
-}
-
-std::string U32(std::uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
-}
-
-std::string Packet(const std::string& body) {
-    return U32(static_cast<std::uint32_t>(body.size())) + body;
-}
-
-std::string Text(const std::string& text) {
-    return U32(static_cast<std::uint32_t>(text.size())) + text;
 }
 
 // A server that lists an extension and refuses its requests all the same: the session's probe at the start
