@@ -6,6 +6,8 @@ Usage: bench/benchmark.py [FILES ...]   (default 100000; the trees are kept unde
 /tmp/quendril-bench and reused by later runs)
        bench/benchmark.py --real           (two cp -a copies of /usr/share, one with 300 files touched; one
 folder of 100,000 files on each side; and a 20,000-file tree whose every stat waits 100 us)
+       bench/benchmark.py --sftp-local   (100,000 files in 500 folders listed through the file-transfer client
+and a local sftp-server over a socket pair, at several windows of requests in flight, against find -printf)
        bench/benchmark.py --copy          (the copy tool against cp -a: 10,000 small files, one 1 GB file
 and one 10 GB file with holes and 8 KiB of data, on the disk of $QUENDRIL_COPY_BENCH_DIR or
 /var/tmp/quendril-copy-bench, not on a tmpfs)
@@ -42,6 +44,8 @@ PROBE = os.path.join(BUILD, "tests", "ui", "accessibility", "quendril_atspi_prob
 WITH_BUS = os.path.join(ROOT, "scripts", "with-accessibility-bus.sh")
 COPY_TOOL = os.path.join(BUILD, "bench", "quendril-copy")
 LISTER = os.path.join(BUILD, "bench", "quendril-parallel-lister")
+SFTP_LIST = os.path.join(BUILD, "bench", "quendril-sftp-list")
+SFTP_SERVER = "/usr/lib/openssh/sftp-server"
 SLOW_STAT = os.path.join(BUILD, "bench", "libquendril_slow_stat.so")
 COLD_RUNS = 3
 COPY_FILES = 10_000
@@ -498,6 +502,50 @@ def synchronize_benchmark():
           f"{min(synced):.3f} s, ratio {min(window) / min(synced):.2f}")
 
 
+def ensure_sftp_tree(base, files=100_000, folders=500):
+    """One tree of files spread over folders, named and nested as make_trees.py does."""
+    sys.path.insert(0, HERE)
+    import make_trees
+    root = os.path.join(base, f"sftp-{files}-in-{folders}")
+    marker = os.path.join(root, "complete")
+    if not os.path.exists(marker):
+        subprocess.run(["rm", "-rf", root], check=True)
+        rng = random.Random(files)
+        plan = make_trees.folder_plan(folders * 20, rng)
+        for folder in plan:
+            os.makedirs(os.path.join(root, "tree", folder), exist_ok=True)
+        for index in range(files):
+            path = os.path.join(root, "tree", plan[index % len(plan)], make_trees.file_name(rng, index))
+            open(path, "w").close()
+            seconds = make_trees.BASE_TIME + rng.randint(0, 200_000_000)
+            os.utime(path, (seconds, seconds))
+        open(marker, "w").close()
+    return os.path.join(root, "tree")
+
+
+def sftp_local():
+    """The tree listed through sftp-server over a socket pair, against find -printf over the same tree."""
+    base = os.environ.get("QUENDRIL_BENCH_DIR", "/tmp/quendril-bench")
+    tree = ensure_sftp_tree(base)
+    windows = (1, 16, 64, 256, 1024)
+    commands = {"find -printf": ["find", tree, "-printf", "%p %T@\\n"]}
+    for window in windows:
+        commands[f"sftp, {window} in flight"] = [SFTP_LIST, "--window", str(window), "--print", tree,
+                                                 SFTP_SERVER, "-e"]
+    best = measure_all(commands)
+    print("| listing 100,000 files in 500 folders | wall (s) | times find | requests per 100 entries |")
+    print("|---|---|---|---|")
+    find_wall = best["find -printf"][0]
+    for name, (wall, _) in best.items():
+        per_hundred = ""
+        if name != "find -printf":
+            stats = [commands[name][0], "--stats"] + commands[name][1:]
+            report = subprocess.run(stats, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    text=True, check=True).stderr
+            per_hundred = report.split("(")[1].split()[0]
+        print(f"| {name} | {wall:.3f} | {wall / find_wall:.2f} | {per_hundred} |")
+
+
 def real_trees():
     base = os.environ.get("QUENDRIL_BENCH_DIR", "/tmp/quendril-bench")
     source, target = ensure_usr_share(base)
@@ -529,6 +577,11 @@ def main():
         if "QUENDRIL_BUILD_DIR" not in os.environ:
             subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
         synchronize_benchmark()
+        return
+    if sys.argv[1:] == ["--sftp-local"]:
+        if "QUENDRIL_BUILD_DIR" not in os.environ:
+            subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
+        sftp_local()
         return
     if sys.argv[1:] == ["--copy"]:
         if "QUENDRIL_BUILD_DIR" not in os.environ:

@@ -15,6 +15,7 @@ packages=(
     at-spi2-core libatspi2.0-dev dbus-daemon dbus-bin
     adwaita-icon-theme hicolor-icon-theme shared-mime-info
     rsync time
+    openssh-sftp-server
     btrfs-progs
     gettext wx3.2-i18n
     dpkg-dev file desktop-file-utils appstream man-db

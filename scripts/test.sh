@@ -9,8 +9,9 @@ jobs=$(nproc)
 "$root/scripts/build.sh"
 
 # The sanitizer builds: folder and QUENDRIL_SANITIZE value, then the name of the run. Only the core tests
-# (the row store's among them) and the tools they start are built there; address and undefined apart, so
-# that every report of the second reaches its log (see QUENDRIL_SANITIZE in CMakeLists.txt).
+# (the row store's and the file-transfer client's among them) and the tools they start are built there;
+# address and undefined apart, so that every report of the second reaches its log (see QUENDRIL_SANITIZE
+# in CMakeLists.txt).
 sanitizer_builds=("build-tsan thread ThreadSanitizer" "build-asan address AddressSanitizer"
     "build-ubsan undefined UndefinedBehaviorSanitizer")
 # The three are built side by side, each with a log of its own that is shown if its build fails.
@@ -19,8 +20,8 @@ for build in "${sanitizer_builds[@]}"; do
     read -r folder sanitize _ <<<"$build"
     cmake -S "$root" -B "$root/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRIL_SANITIZE="$sanitize" \
         >/dev/null
-    cmake --build "$root/$folder" -j$((jobs / 2 + 1)) --target quendril_core_tests quendril_rows_tests \
-        >"$root/$folder/build.log" 2>&1 &
+    cmake --build "$root/$folder" -j$((jobs / 2 + 1)) \
+        --target quendril_core_tests quendril_rows_tests quendril_sftp_tests >"$root/$folder/build.log" 2>&1 &
     build_pids+=($!)
 done
 build_failed=0

@@ -1,0 +1,133 @@
+#include "core/sftp/sftp_folder_lister.h"
+
+#include "core/sftp/sftp_calls.h"
+#include "core/sftp/sftp_requests.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::size_t FittedWindow(const SftpSession& session, std::size_t window) {
+    std::uint64_t handles = session.Limits().maxOpenHandles;
+    // A quarter of the server's handles stay free for the files being copied meanwhile.
+    if (handles > 0)
+        window = std::min<std::uint64_t>(window, std::max<std::uint64_t>(1, handles - handles / 4));
+    return std::max<std::size_t>(1, window);
+}
+
+bool IsDotEntry(const std::string& name) {
+    return name == "." || name == "..";
+}
+
+} // namespace
+
+SftpFolderLister::SftpFolderLister(SftpSession& session, std::size_t window)
+    : m_session(session), m_window(FittedWindow(session, window)) {}
+
+void SftpFolderLister::Add(std::string path) {
+    m_queued.push_back(std::move(path));
+}
+
+void SftpFolderLister::SendFor(Folder folder, PacketWriter request) {
+    ++m_requestsSent;
+    SftpRequestId id = m_session.Send(std::move(request));
+    m_inFlight.emplace(id, std::move(folder));
+}
+
+void SftpFolderLister::OpenQueued() {
+    while (m_inFlight.size() < m_window && !m_queued.empty()) {
+        Folder folder;
+        folder.listing.path = std::move(m_queued.front());
+        m_queued.pop_front();
+        PacketWriter request = SftpPathRequest(SftpType::Opendir, folder.listing.path);
+        SendFor(std::move(folder), std::move(request));
+    }
+}
+
+void SftpFolderLister::Advance(Folder folder, SftpReply reply) {
+    switch (folder.stage) {
+    case Stage::Opening: {
+        SftpResult<std::string> handle = HandleOf(std::move(reply));
+        if (!handle.Ok()) {
+            folder.listing.error = std::move(handle.error);
+            m_finished.push_back(std::move(folder.listing));
+            return;
+        }
+        folder.handle = std::move(handle.value);
+        folder.stage = Stage::Reading;
+        PacketWriter request = SftpHandleRequest(SftpType::Readdir, folder.handle);
+        SendFor(std::move(folder), std::move(request));
+        return;
+    }
+    case Stage::Reading: {
+        bool ended = reply.endOfFile;
+        SftpResult<std::vector<SftpName>> names = NamesOf(std::move(reply));
+        if (!names.Ok()) {
+            folder.listing.error = std::move(names.error);
+            ended = true;
+        }
+        for (SftpName& entry : names.value)
+            if (!IsDotEntry(entry.name))
+                folder.listing.entries.push_back(std::move(entry));
+        if (ended && m_session.IsBroken()) {
+            m_finished.push_back(std::move(folder.listing));
+            return;
+        }
+        PacketWriter request = ended ? SftpHandleRequest(SftpType::Close, folder.handle)
+                                     : SftpHandleRequest(SftpType::Readdir, folder.handle);
+        if (ended)
+            folder.stage = Stage::Closing;
+        SendFor(std::move(folder), std::move(request));
+        return;
+    }
+    case Stage::Closing:
+        // A folder read to its end is listed whatever its close says, unless the session broke meanwhile.
+        if (m_session.IsBroken() && !folder.listing.error.IsError())
+            folder.listing.error = m_session.BrokenBy();
+        m_finished.push_back(std::move(folder.listing));
+        return;
+    }
+}
+
+std::optional<SftpFolderListing> SftpFolderLister::Next() {
+    for (;;) {
+        OpenQueued();
+        if (!m_finished.empty()) {
+            SftpFolderListing listing = std::move(m_finished.front());
+            m_finished.pop_front();
+            return listing;
+        }
+        if (m_inFlight.empty())
+            return std::nullopt;
+        SftpReply reply = m_session.Next([this](SftpRequestId id) { return m_inFlight.contains(id); });
+        auto node = m_inFlight.extract(reply.id);
+        if (node.empty()) {
+            // None of ours is left in the session (another caller collected them): they end with its error.
+            for (auto& [id, folder] : m_inFlight) {
+                folder.listing.error = reply.error;
+                m_finished.push_back(std::move(folder.listing));
+            }
+            m_inFlight.clear();
+            continue;
+        }
+        Advance(std::move(node.mapped()), std::move(reply));
+    }
+}
+
+std::vector<SftpFolderListing> SftpListFolders(SftpSession& session, const std::vector<std::string>& paths,
+                                               std::size_t window) {
+    SftpFolderLister lister(session, window);
+    std::unordered_map<std::string, std::deque<std::size_t>> places;
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        lister.Add(paths[index]);
+        places[paths[index]].push_back(index);
+    }
+    std::vector<SftpFolderListing> listings(paths.size());
+    while (std::optional<SftpFolderListing> listing = lister.Next()) {
+        std::deque<std::size_t>& indexes = places[listing->path];
+        listings[indexes.front()] = std::move(*listing);
+        indexes.pop_front();
+    }
+    return listings;
+}

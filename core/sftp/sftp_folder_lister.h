@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/sftp/sftp_error.h"
+#include "core/sftp/sftp_session.h"
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One folder's listing: its entries (without "." and ".."), names as the server sent their bytes, or the
+// error that ended it (with what was read before the error).
+struct SftpFolderListing {
+    std::string path;
+    std::vector<SftpName> entries;
+    SftpError error;
+};
+
+// Lists many folders at once over one session: up to a window of folders are open together, each with its
+// next request in flight (OPENDIR, READDIR until the end, CLOSE), and the listings are handed out as they
+// finish. The window is kept under the server's limit of open handles where it names one.
+class SftpFolderLister {
+public:
+    static constexpr std::size_t kDefaultWindow = 256;
+
+    explicit SftpFolderLister(SftpSession& session, std::size_t window = kDefaultWindow);
+
+    // Queues a folder; it is opened once the window has room.
+    void Add(std::string path);
+    // The next finished listing, in the order they finish; none once every folder added is done.
+    std::optional<SftpFolderListing> Next();
+
+    // The requests sent so far.
+    std::size_t RequestsSent() const { return m_requestsSent; }
+
+private:
+    enum class Stage { Opening, Reading, Closing };
+    struct Folder {
+        SftpFolderListing listing;
+        std::string handle;
+        Stage stage = Stage::Opening;
+    };
+
+    void OpenQueued();
+    void SendFor(Folder folder, PacketWriter request);
+    void Advance(Folder folder, SftpReply reply);
+
+    SftpSession& m_session;
+    std::size_t m_window;
+    std::deque<std::string> m_queued;
+    std::unordered_map<SftpRequestId, Folder> m_inFlight;
+    std::deque<SftpFolderListing> m_finished;
+    std::size_t m_requestsSent = 0;
+};
+
+// Lists the folders with a lister and gives the listings in the order of paths.
+std::vector<SftpFolderListing> SftpListFolders(SftpSession& session, const std::vector<std::string>& paths,
+                                               std::size_t window = SftpFolderLister::kDefaultWindow);
