@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstring>
+#include <string>
+
+// A password or passphrase on its way to ssh: its bytes are wiped when it is cleared or goes away, and it
+// cannot be copied.
+class SecretText {
+public:
+    SecretText() = default;
+    ~SecretText() { Clear(); }
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
+
+    // Takes the text over and wipes the caller's copy.
+    void Assign(std::string& text) {
+        Clear();
+        m_text.reserve(text.size() + 1);
+        m_text.assign(text);
+        Wipe(text);
+    }
+    const std::string& Text() const { return m_text; }
+    void Clear() { Wipe(m_text); }
+
+    static void Wipe(std::string& text) {
+        ::explicit_bzero(text.data(), text.capacity());
+        text.clear();
+    }
+
+private:
+    std::string m_text;
+};
