@@ -16,6 +16,7 @@ packages=(
     adwaita-icon-theme hicolor-icon-theme shared-mime-info
     rsync time
     btrfs-progs
+    openssh-client openssh-server
     gettext wx3.2-i18n
     dpkg-dev file desktop-file-utils appstream man-db
 )

@@ -13,6 +13,8 @@ namespace {
 
 // ssh's standard error kept for a message: its first bytes, where the reason stands.
 constexpr std::size_t kErrorTextLimit = 16 * 1024;
+// ssh's exit status when the connection failed or ended.
+constexpr int kSshConnectionError = 255;
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
@@ -84,6 +86,8 @@ SshChannelEnd SshChannel::Close(std::chrono::milliseconds timeout) {
     if (!end.sshText.empty())
         end.message =
             FormatText(Translate("The connection to %s ended:\n%s"), m_hostText.c_str(), end.sshText.c_str());
+    else if (end.exitStatus == kSshConnectionError)
+        end.message = FormatText(Translate("The connection to %s was lost."), m_hostText.c_str());
     else if (end.exitStatus < 0)
         end.message = FormatText(Translate("The connection to %s was stopped."), m_hostText.c_str());
     else

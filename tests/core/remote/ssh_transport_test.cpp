@@ -230,8 +230,7 @@ TEST_F(SshTransportTest, LostConnectionEndsTheChannelWithAMessage) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
     EXPECT_NE(end.exitStatus, 0);
     EXPECT_FALSE(end.message.empty());
-    EXPECT_NE(end.message.find("127.0.0.1"), std::string::npos) << end.message;
-    std::printf("lost connection: %s\n", end.message.c_str());
+    EXPECT_NE(end.message.find("The connection to 127.0.0.1 was lost."), std::string::npos) << end.message;
 }
 
 } // namespace
