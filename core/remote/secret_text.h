@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <string>
 
 // A password or passphrase on its way to ssh: its bytes are wiped when it is cleared or goes away, and it
@@ -13,19 +12,12 @@ public:
     SecretText& operator=(const SecretText&) = delete;
 
     // Takes the text over and wipes the caller's copy.
-    void Assign(std::string& text) {
-        Clear();
-        m_text.reserve(text.size() + 1);
-        m_text.assign(text);
-        Wipe(text);
-    }
+    void Assign(std::string& text);
     const std::string& Text() const { return m_text; }
     void Clear() { Wipe(m_text); }
 
-    static void Wipe(std::string& text) {
-        ::explicit_bzero(text.data(), text.capacity());
-        text.clear();
-    }
+    // Overwrites every byte the string holds, then empties it.
+    static void Wipe(std::string& text);
 
 private:
     std::string m_text;
