@@ -5,33 +5,48 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <poll.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Answers ssh's questions from a script and keeps what was asked.
+// Answers ssh's questions from a script and keeps what was asked (on the askpass server's thread; the test
+// reads it on its own).
 class ScriptedAskpass : public AskpassHost {
 public:
     bool trustHostKey = false;
     std::string passphrase;
     bool cancelSecret = false;
-    std::vector<std::string> hostKeyPrompts;
-    std::vector<std::string> secretPrompts;
 
     bool ConfirmHostKey(const std::string& prompt) override {
-        hostKeyPrompts.push_back(prompt);
+        std::lock_guard lock(m_mutex);
+        m_hostKeyPrompts.push_back(prompt);
         return trustHostKey;
     }
     bool AskSecret(const std::string& prompt, SecretText& answer) override {
-        secretPrompts.push_back(prompt);
+        std::lock_guard lock(m_mutex);
+        m_secretPrompts.push_back(prompt);
         if (cancelSecret)
             return false;
         std::string text = passphrase;
         answer.Assign(text);
         return true;
     }
+    std::vector<std::string> HostKeyPrompts() const {
+        std::lock_guard lock(m_mutex);
+        return m_hostKeyPrompts;
+    }
+    std::vector<std::string> SecretPrompts() const {
+        std::lock_guard lock(m_mutex);
+        return m_secretPrompts;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_hostKeyPrompts;
+    std::vector<std::string> m_secretPrompts;
 };
 
 // Reads size bytes within timeout; fewer at the end of the stream or when the time is up.
@@ -126,14 +141,15 @@ TEST_F(SshTransportTest, ChannelSpeaksSftpAndTheSecondReusesTheMasterWithoutAski
         SshChannelOpen first = transport->OpenChannel(Destination());
         ASSERT_TRUE(first.channel) << first.error;
         ExpectSftpAnswers(*first.channel);
-        ASSERT_EQ(askpass.secretPrompts.size(), 1u);
-        EXPECT_NE(askpass.secretPrompts[0].find("passphrase"), std::string::npos) << askpass.secretPrompts[0];
+        ASSERT_EQ(askpass.SecretPrompts().size(), 1u);
+        EXPECT_NE(askpass.SecretPrompts()[0].find("passphrase"), std::string::npos)
+            << askpass.SecretPrompts()[0];
 
         SshChannelOpen second = transport->OpenChannel(Destination());
         ASSERT_TRUE(second.channel) << second.error;
         ExpectSftpAnswers(*second.channel);
-        EXPECT_EQ(askpass.secretPrompts.size(), 1u) << "the second channel authenticated again";
-        EXPECT_TRUE(askpass.hostKeyPrompts.empty());
+        EXPECT_EQ(askpass.SecretPrompts().size(), 1u) << "the second channel authenticated again";
+        EXPECT_TRUE(askpass.HostKeyPrompts().empty());
         const SshChannelEnd end = second.channel->Close();
         EXPECT_EQ(end.exitStatus, 0) << end.message;
         EXPECT_TRUE(end.message.empty()) << end.message;
@@ -174,8 +190,9 @@ TEST_F(SshTransportTest, UnknownHostKeyIsAskedWithItsFingerprint) {
             EXPECT_EQ(ReadWithin(open.channel->ReadFd(), 1, 20s), "");
         }
         const SshChannelEnd end = open.channel->Close();
-        ASSERT_EQ(askpass.hostKeyPrompts.size(), 1u);
-        EXPECT_NE(askpass.hostKeyPrompts[0].find("SHA256:"), std::string::npos) << askpass.hostKeyPrompts[0];
+        ASSERT_EQ(askpass.HostKeyPrompts().size(), 1u);
+        EXPECT_NE(askpass.HostKeyPrompts()[0].find("SHA256:"), std::string::npos)
+            << askpass.HostKeyPrompts()[0];
         const std::string known = SshTestServer::Read(m_server.KnownHosts());
         if (trust) {
             EXPECT_EQ(end.exitStatus, 0) << end.message;
@@ -211,7 +228,7 @@ TEST_F(SshTransportTest, ChangedHostKeyIsAnErrorWithSshsTextAndNothingIsAsked) {
     EXPECT_NE(end.exitStatus, 0);
     EXPECT_NE(end.message.find("REMOTE HOST IDENTIFICATION HAS CHANGED"), std::string::npos) << end.message;
     EXPECT_NE(end.message.find("Host key verification failed"), std::string::npos) << end.message;
-    EXPECT_TRUE(askpass.hostKeyPrompts.empty());
+    EXPECT_TRUE(askpass.HostKeyPrompts().empty());
     EXPECT_EQ(SshTestServer::Read(m_server.KnownHosts()), known);
 }
 
