@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,9 +38,18 @@ RemoteFolder DestinationOf(const RemoteFolder& folder) {
     return destination;
 }
 
+// A write to a channel whose ssh has ended fails with EPIPE instead of ending the program by SIGPIPE. A
+// handler the program set itself is left alone; the children start with every signal at its default.
+void IgnoreBrokenPipes() {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGPIPE, SIG_IGN);
+}
+
 } // namespace
 
 SshTransport::SshTransport(SshSettings settings, AskpassHost* askpass) : m_settings(std::move(settings)) {
+    IgnoreBrokenPipes();
     if (m_settings.runtimeFolder.empty())
         m_settings.runtimeFolder = PrivateRuntimeFolder(m_folderError);
     else

@@ -34,7 +34,8 @@ struct SshChannelOpen {
 // The system's ssh as the transport to SSH servers: one control master per destination, shared by the
 // channels, each channel one `ssh ... -s -- host subsystem` started without a shell and without a
 // terminal. ssh's questions go to the askpass host through the program's own helper. The masters are told
-// to exit when the transport goes away.
+// to exit when the transport goes away. A write to a channel whose ssh has ended fails with EPIPE: the
+// transport has the process ignore SIGPIPE unless it handles it already.
 class SshTransport {
 public:
     // askpass may be null: ssh then asks nothing and fails where it would have to.
@@ -43,6 +44,9 @@ public:
     SshTransport(const SshTransport&) = delete;
     SshTransport& operator=(const SshTransport&) = delete;
 
+    // Starts ssh for a channel; questions and failures come later, while the caller talks to it. The control
+    // master listens only once the first channel to a destination has logged in: open more channels after
+    // the server's first answer on it, else each of them logs in (and asks) on its own.
     SshChannelOpen OpenChannel(const RemoteFolder& destination, const std::string& subsystem = "sftp");
 
     // ssh's arguments for a channel to destination, the program's name first.

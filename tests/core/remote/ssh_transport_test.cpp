@@ -243,6 +243,15 @@ TEST_F(SshTransportTest, LostConnectionEndsTheChannelWithAMessage) {
     m_server.Stop();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadWithin(open.channel->ReadFd(), 1, 30s), "");
+    // Writing to the channel once ssh is gone fails with EPIPE rather than ending the program by a signal.
+    const unsigned char init[] = {0, 0, 0, 5, 1, 0, 0, 0, 3};
+    ssize_t written = 0;
+    while (written >= 0 && std::chrono::steady_clock::now() - start < 20s) {
+        written = ::write(open.channel->WriteFd(), init, sizeof init);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_LT(written, 0);
+    EXPECT_EQ(errno, EPIPE);
     const SshChannelEnd end = open.channel->Close();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
     EXPECT_NE(end.exitStatus, 0);
