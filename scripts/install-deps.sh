@@ -17,6 +17,7 @@ packages=(
     rsync time
     openssh-sftp-server
     btrfs-progs
+    openssh-client openssh-server
     gettext wx3.2-i18n
     dpkg-dev file desktop-file-utils appstream man-db
 )
