@@ -28,6 +28,10 @@ std::int32_t CheckBoxMember(bool ticked) {
     return ticked ? 1 : 0;
 }
 
+bool StoredFlagTicked(std::int32_t member) {
+    return member != 0;
+}
+
 int SelectedFilterButton(std::int32_t member) {
     return member >= 0 && member < kFilterButtonCount ? member : -1;
 }
@@ -37,7 +41,7 @@ std::int32_t FilterMember(int selectedButton) {
 }
 
 OptionsControls ControlsFromValues(const OptionsValues& values) {
-    return {CheckBoxTicked(values.m_bSuppressIcons), CheckBoxTicked(values.m_bLongDates),
+    return {StoredFlagTicked(values.m_bSuppressIcons), StoredFlagTicked(values.m_bLongDates),
             SelectedFilterButton(values.m_nFilter)};
 }
 

@@ -33,6 +33,10 @@ void WriteOptionsValues(const OptionsValues& values);
 bool CheckBoxTicked(std::int32_t member);
 std::int32_t CheckBoxMember(bool ticked);
 
+// The Options dialog's two boxes stand for values that the file list and the comparison take as set when
+// they are non-zero, so the boxes show any non-zero value ticked: what the dialog shows is what is in force.
+bool StoredFlagTicked(std::int32_t member);
+
 // Radio group exchange. Opening: the button whose number equals the member is selected, so a member
 // outside 0 to 2 selects none. Closing: the number of the selected button, -1 when none is.
 int SelectedFilterButton(std::int32_t member);

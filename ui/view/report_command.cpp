@@ -10,6 +10,12 @@
 #include <wx/intl.h>
 #include <wx/print.h>
 
+namespace {
+
+const wxSize kMinPageArea(240, 160);
+
+} // namespace
+
 void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
     // The preview disables the main window, which loses the keyboard; it gets it back as the preview closes.
     const FocusReturn focus(*parent);
@@ -23,6 +29,10 @@ void ShowReportPreview(wxWindow* parent, const FileRowStore& rows) {
     const wxSize size(std::min(screen.width, 820), screen.height * 9 / 10);
     auto* frame = new wxPreviewFrame(preview, parent, _("Quendril - Print Preview"), wxDefaultPosition, size);
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    // A frame shrunk below what the page's scroll bars need has the toolkit allocate them a negative
+    // size; keep the control bar whole and a small page area.
+    const wxSize bar = frame->GetControlBar()->GetBestSize();
+    frame->SetMinClientSize(wxSize(std::max(bar.x, kMinPageArea.x), bar.y + kMinPageArea.y));
     frame->Bind(wxEVT_CLOSE_WINDOW, [focus](wxCloseEvent& event) {
         event.Skip();
         focus.GiveBackLater();

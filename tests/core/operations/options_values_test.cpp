@@ -1,6 +1,7 @@
 #include "core/operations/options_values.h"
 #include "core/operations/status_texts.h"
 #include "core/settings/settings_layout.h"
+#include "tests/support/folder_scan_fixture.h"
 #include "tests/support/fresh_settings_store.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,11 @@ TEST(OptionsDialogRun, ReadsBeforeOpeningAndWritesOnOkOnly) {
          "UNMATCHED"},
         {"a stored -1 selects no filter button", std::array{0u, 0u, 0xFFFFFFFFu}, "---", "--1", true, "0 0 1",
          0, "MATCHING"},
-        {"check values outside 0 and 1 go back as 1 for a 2, else 0", std::array{2u, 9u, 0u}, "x-0", "x-0",
-         true, "1 0 0", 1, "All files"},
-        {"Cancel hands the list the icon value as read", std::array{7u, 0u, 0u}, "--0", "x-0", false, "7 0 0",
+        {"any non-zero check value shows ticked and goes back as 1", std::array{2u, 9u, 0u}, "xx0", "xx0",
+         true, "1 1 0", 1, "All files"},
+        {"a stored 3 for Long dates shows ticked", std::array{0u, 3u, 0u}, "-x0", "-x0", true, "0 1 0", 0,
+         "All files"},
+        {"Cancel hands the list the icon value as read", std::array{7u, 0u, 0u}, "x-0", "--0", false, "7 0 0",
          7, "All files"},
     };
     for (const auto& c : cases) {
@@ -97,6 +100,21 @@ TEST(OptionsDialogRun, ReadsBeforeOpeningAndWritesOnOkOnly) {
         EXPECT_EQ(StoredText(), c.stored) << c.what;
         EXPECT_EQ(after.m_bSuppressIcons, c.listSuppressIcons) << c.what;
         EXPECT_EQ(FilterPaneText(), c.filterPane) << c.what;
+    }
+}
+
+// The dialog shows a stored "Long dates" value ticked exactly when the comparison lists long dates for it.
+using OptionsAgreeWithComparison = FolderScanTest;
+
+TEST_F(OptionsAgreeWithComparison, LongDatesBoxTickedExactlyWhenRowsUseLongDates) {
+    source.file("a.txt", kNoon);
+    for (const std::uint32_t stored : {0u, 1u, 2u, 3u, 9u, 0x80000000u, 0xFFFFFFFFu}) {
+        WriteSetting(OptionsSettings::LongDates, stored);
+        Scan();
+        ASSERT_GT(host.rows.GetItemCount(), 0);
+        const bool rowsLong = host.rows.GetItemData(host.rows.GetItemCount() - 1)->m_bLongDates != 0;
+        EXPECT_EQ(rowsLong, stored != 0) << stored;
+        EXPECT_EQ(ControlsFromValues(ReadOptionsValues()).longDates, rowsLong) << stored;
     }
 }
 

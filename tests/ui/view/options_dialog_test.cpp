@@ -82,7 +82,7 @@ TEST(OptionsDialog, OpensOnTheStoredValues) {
         std::uint32_t suppressIcons, longDates, filter;
         const char* shown;
     } cases[] = {
-        {0, 0, 0, "--0"}, {1, 0, 1, "x-1"}, {0, 1, 2, "-x2"}, {2, 0, 5, "x--"}, {0, 3, 0xFFFFFFFFu, "---"},
+        {0, 0, 0, "--0"}, {1, 0, 1, "x-1"}, {0, 1, 2, "-x2"}, {2, 0, 5, "x--"}, {0, 3, 0xFFFFFFFFu, "-x-"},
     };
     for (const auto& c : cases) {
         StoreOptions(c.suppressIcons, c.longDates, c.filter);

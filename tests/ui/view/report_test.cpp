@@ -12,6 +12,8 @@
 #include "ui/view/report_printout.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <glib.h>
@@ -19,6 +21,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcsvg.h>
@@ -362,26 +365,52 @@ TEST(ReportPreviewKeys, AfterThePreviewClosesTheKeyboardIsBackWhereItWas) {
 
 namespace {
 
-// Counts the toolkit's warnings and critical messages while it lives.
+// Gathers the toolkit's warnings and critical messages while it lives. Most come through the log handlers;
+// those the toolkit sends as structured messages bypass them and reach standard error, which is read from a
+// file for the time.
 class ToolkitWarnings {
 public:
-    ToolkitWarnings() {
+    ToolkitWarnings() : m_folder("quendril-warnings"), m_log(m_folder.Path() + "/stderr") {
         for (const char* domain : {"Gtk", "Gdk", "GLib-GObject"})
             m_handlers.emplace_back(
                 domain, g_log_set_handler(
                             domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
                             &ToolkitWarnings::Take, this));
+        std::fflush(stderr);
+        m_savedStderr = dup(STDERR_FILENO);
+        const int file = open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file >= 0) {
+            dup2(file, STDERR_FILENO);
+            close(file);
+        }
     }
     ~ToolkitWarnings() {
         for (const auto& [domain, id] : m_handlers)
             g_log_remove_handler(domain, id);
+        std::fflush(stderr);
+        if (m_savedStderr >= 0) {
+            dup2(m_savedStderr, STDERR_FILENO);
+            close(m_savedStderr);
+        }
     }
-    const std::vector<std::string>& Messages() const { return m_messages; }
+    std::vector<std::string> Messages() const {
+        std::fflush(stderr);
+        std::vector<std::string> messages = m_messages;
+        std::ifstream log(m_log);
+        for (std::string line; std::getline(log, line);)
+            if (line.find("-CRITICAL **") != std::string::npos ||
+                line.find("-WARNING **") != std::string::npos)
+                messages.push_back(line);
+        return messages;
+    }
 
 private:
     static void Take(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
         static_cast<ToolkitWarnings*>(self)->m_messages.push_back(std::string(domain) + ": " + message);
     }
+    TemporaryFolder m_folder;
+    std::string m_log;
+    int m_savedStderr = -1;
     std::vector<std::pair<const char*, guint>> m_handlers;
     std::vector<std::string> m_messages;
 };
@@ -401,6 +430,25 @@ TEST(ReportPreview, OpensAndZoomsWithoutToolkitWarnings) {
     for (int zoom : {200, 35, 100}) {
         preview->SetZoom(zoom);
         RunEventsFor(std::chrono::milliseconds(200));
+    }
+    OpenPreviewFrame()->Close();
+    RunEventsUntil([] { return !OpenPreviewFrame(); });
+    for (const std::string& message : warnings.Messages())
+        ADD_FAILURE() << message;
+}
+
+// Shrinking the preview window as far as the user can drag it leaves the page's scroll bars the room they
+// need, so the toolkit does not complain of a negative size.
+TEST(ReportPreview, ShrunkAsFarAsItGoesWithoutToolkitWarnings) {
+    ReportRows rows;
+    rows.Files(300);
+    ShowReportPreview(&MainFrame(), rows.rows());
+    ASSERT_TRUE(OpenPreviewFrame());
+    RunEventsFor(std::chrono::milliseconds(300));
+    ToolkitWarnings warnings;
+    for (const wxSize size : {wxSize(100, 80), wxSize(1, 1), wxSize(300, 200)}) {
+        OpenPreviewFrame()->SetSize(size);
+        RunEventsFor(std::chrono::milliseconds(300));
     }
     OpenPreviewFrame()->Close();
     RunEventsUntil([] { return !OpenPreviewFrame(); });
