@@ -51,7 +51,8 @@ public:
     void Commit();
     // Once the request has stopped: nothing further goes in place, the waiting temporaries go.
     void Drop();
-    // The last renames become durable with their folders, and the Trash's entries with theirs.
+    // The last renames, and the Trash's entries, become durable with their folders: with the next flush of
+    // the command's session, or as it ends.
     void FinalFlush();
 
     // The copies in place without some extended attributes, in the order they went in.
@@ -69,10 +70,12 @@ private:
     FileOperationContext& m_context;
     DestinationFolderCache& m_folders;
     void (*const m_replaceStepHook)();
-    Trash m_trash;
-    std::vector<PendingCopy> m_group;    // filling
-    std::vector<PendingCopy> m_flushing; // being flushed
-    BackgroundFlush m_flush;             // after the copies: it waits for the flush before they go
+    FileCommandSession& m_session;
+    Trash& m_trash;                          // the command's
+    std::vector<PendingCopy> m_group;        // filling
+    std::vector<PendingCopy> m_flushing;     // being flushed
+    std::vector<UniqueFd> m_flushingEarlier; // the earlier requests' folders the running flush covers
+    BackgroundFlush m_flush;                 // after the copies: it waits for the flush before they go
     const std::size_t m_groupFileLimit;
     std::uint64_t m_groupBytes = 0;
     std::chrono::steady_clock::time_point m_groupStart;
