@@ -62,7 +62,7 @@ void CommitQueue::Add(PendingCopy pending) {
 
 // Hands the filling group to a background flush, together with the folders that renames went into
 // since the last flush began and those the command's earlier requests left to be flushed.
-void CommitQueue::StartFlush() {
+void CommitQueue::StartFlush(bool waited) {
     GroupFlushWork work;
     m_flushingEarlier = m_session.TakeOutstanding();
     for (const UniqueFd& folder : m_flushingEarlier)
@@ -78,7 +78,7 @@ void CommitQueue::StartFlush() {
     m_flushing = std::move(m_group);
     m_group.clear();
     m_groupBytes = 0;
-    m_flush.Start(std::move(work));
+    m_flush.Start(std::move(work), waited);
 }
 
 // Waits for the running flush and renames its group's copies into place, in order.
@@ -102,7 +102,7 @@ void CommitQueue::Commit() {
     FinishFlush();
     if (m_group.empty() || m_context.Stopped())
         return;
-    StartFlush();
+    StartFlush(true);
     FinishFlush();
 }
 

@@ -59,7 +59,8 @@ public:
     const std::vector<std::string>& LostAttributes() const { return m_lostAttributes; }
 
 private:
-    void StartFlush();
+    // waited: the flush is waited for at once (it runs on this thread).
+    void StartFlush(bool waited = false);
     void FinishFlush();
     void CommitOne(PendingCopy& pending);
     bool PutInPlace(PendingCopy& pending, bool& permanentAgreed, SystemError& failure);
