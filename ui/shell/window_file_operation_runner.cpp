@@ -6,11 +6,8 @@
 #include "ui/common/message_pump.h"
 #include "ui/fileops/file_operation_dialogs.h"
 
-#include <atomic>
 #include <glib.h>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -19,23 +16,6 @@ namespace {
 
 // The longest this thread waits for the window's events before it looks at the request again.
 constexpr unsigned long kLookInterval = 20;
-
-// The event loop this thread handles the window's events with while work runs elsewhere: the active one,
-// or, called before the main loop runs (from a tool), a loop of its own.
-class EventLoopHere {
-public:
-    EventLoopHere() {
-        if (!wxEventLoopBase::GetActive()) {
-            m_ownLoop = std::make_unique<wxGUIEventLoop>();
-            m_activeLoop.emplace(m_ownLoop.get());
-        }
-    }
-    wxEventLoopBase& Loop() const { return *wxEventLoopBase::GetActive(); }
-
-private:
-    std::unique_ptr<wxGUIEventLoop> m_ownLoop;
-    std::optional<wxEventLoopActivator> m_activeLoop;
-};
 
 } // namespace
 
@@ -85,8 +65,14 @@ FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperati
     m_running = &dialogs;
     FileOperationResult result;
     {
-        EventLoopHere here;
-        wxEventLoopBase& loop = here.Loop();
+        // Called before the main loop runs (from a tool), the runner handles the events in a loop of its own.
+        std::unique_ptr<wxGUIEventLoop> ownLoop;
+        std::optional<wxEventLoopActivator> activeLoop;
+        if (!wxEventLoopBase::GetActive()) {
+            ownLoop = std::make_unique<wxGUIEventLoop>();
+            activeLoop.emplace(ownLoop.get());
+        }
+        wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
         // A question or the request's end ends the wait for events at once.
         BackgroundRequest background(
             request, [] { g_main_context_wakeup(nullptr); }, m_session.get());
@@ -118,36 +104,10 @@ void WindowFileOperationRunner::Cancel() {
 }
 
 void WindowFileOperationRunner::EndCommand() {
-    EndSession();
+    m_session.reset(); // what the command's last requests renamed is made durable
     // The windows take input again before the keys go back where they were.
     EndInput();
     m_pCommand.reset();
-}
-
-// The session's end flushes the folders the command's last requests renamed into, on a thread of its own
-// while this thread handles the window's events.
-void WindowFileOperationRunner::EndSession() {
-    std::unique_ptr<FileCommandSession> session = std::move(m_session);
-    if (!session)
-        return;
-    EventLoopHere here;
-    std::atomic<bool> ended{false};
-    std::thread ending;
-    try {
-        ending = std::thread([&] {
-            session.reset();
-            ended = true;
-            g_main_context_wakeup(nullptr);
-        });
-    } catch (const std::system_error&) {
-        session.reset(); // no thread to be had: flushed here
-        return;
-    }
-    while (!ended) {
-        here.Loop().DispatchTimeout(kLookInterval);
-        PumpMessages();
-    }
-    ending.join();
 }
 
 void WindowFileOperationRunner::HoldInput() {

@@ -44,7 +44,6 @@ private:
     FileOperationResult RunRequest(const FileOperationRequest& request);
     // Carries out the request on a thread of its own, handling this thread's events until it ends.
     FileOperationResult RunInBackground(const FileOperationRequest& request, FileOperationDialogs& dialogs);
-    void EndSession();
     // From now until EndInput the program's windows take no input; the keys return where they were.
     void HoldInput();
     void EndInput();
