@@ -63,12 +63,13 @@ private:
     BackgroundRequest& m_owner;
 };
 
-BackgroundRequest::BackgroundRequest(const FileOperationRequest& request, std::function<void()> wake)
-    : m_request(request), m_wake(std::move(wake)) {
+BackgroundRequest::BackgroundRequest(const FileOperationRequest& request, std::function<void()> wake,
+                                     FileCommandSession* session)
+    : m_request(request), m_wake(std::move(wake)), m_session(session) {
     try {
         m_thread = std::thread([this] {
             HandOver prompts(*this);
-            const FileOperationResult result = RunFileOperation(m_request, prompts);
+            const FileOperationResult result = RunFileOperation(m_request, prompts, m_session);
             {
                 std::lock_guard lock(m_mutex);
                 m_result = result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fileops/file_operation.h"
+#include "core/fileops/file_operation_service.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,8 +18,10 @@ class BackgroundRequest {
 public:
     // Starts the request at once (where no thread can be had, it ends at once as aborted). wake is called on
     // the request's thread whenever the owner has something to do (a question waits, or the request ended);
-    // it must be safe to call from any thread.
-    BackgroundRequest(const FileOperationRequest& request, std::function<void()> wake);
+    // it must be safe to call from any thread. session: the command's, used by this request only while
+    // it runs, or null.
+    BackgroundRequest(const FileOperationRequest& request, std::function<void()> wake,
+                      FileCommandSession* session = nullptr);
     // Cancels a request still running, answers its questions with Cancel, and waits for its end.
     ~BackgroundRequest();
     BackgroundRequest(const BackgroundRequest&) = delete;
@@ -48,6 +51,7 @@ private:
 
     const FileOperationRequest& m_request;
     const std::function<void()> m_wake;
+    FileCommandSession* const m_session;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<FileOperationProgress> m_progress;

@@ -43,7 +43,7 @@ bool DestinationFile(int folderFd, const std::string& name, struct stat& existin
 CommitQueue::CommitQueue(FileOperationContext& context, DestinationFolderCache& folders,
                          void (*replaceStepHook)())
     : m_context(context), m_folders(folders), m_replaceStepHook(replaceStepHook),
-      m_groupFileLimit(GroupFileLimitNow()) {}
+      m_session(context.Session()), m_trash(m_session.Trashes()), m_groupFileLimit(GroupFileLimitNow()) {}
 
 void CommitQueue::Add(PendingCopy pending) {
     auto now = std::chrono::steady_clock::now();
@@ -61,9 +61,12 @@ void CommitQueue::Add(PendingCopy pending) {
 }
 
 // Hands the filling group to a background flush, together with the folders that renames went into
-// since the last flush began.
-void CommitQueue::StartFlush() {
+// since the last flush began and those the command's earlier requests left to be flushed.
+void CommitQueue::StartFlush(bool waited) {
     GroupFlushWork work;
+    m_flushingEarlier = m_session.TakeOutstanding();
+    for (const UniqueFd& folder : m_flushingEarlier)
+        work.folders.push_back(folder.Get());
     for (const PendingCopy& pending : m_group)
         work.files.push_back({pending.temporary.Fd(), pending.folder->device, pending.folder->fd.Get()});
     m_folders.ForEach([&work](DestinationFolder& folder) {
@@ -75,12 +78,13 @@ void CommitQueue::StartFlush() {
     m_flushing = std::move(m_group);
     m_group.clear();
     m_groupBytes = 0;
-    m_flush.Start(std::move(work));
+    m_flush.Start(std::move(work), waited);
 }
 
 // Waits for the running flush and renames its group's copies into place, in order.
 void CommitQueue::FinishFlush() {
     std::vector<int> errors = m_flush.Wait();
+    m_flushingEarlier.clear();
     m_folders.ForEach([](DestinationFolder& folder) { folder.beingFlushed = false; });
     for (std::size_t i = 0; i < m_flushing.size(); ++i) {
         PendingCopy& pending = m_flushing[i];
@@ -98,22 +102,23 @@ void CommitQueue::Commit() {
     FinishFlush();
     if (m_group.empty() || m_context.Stopped())
         return;
-    StartFlush();
+    StartFlush(true);
     FinishFlush();
 }
 
 void CommitQueue::Drop() {
     m_flush.Wait();
+    m_flushingEarlier.clear();
     m_flushing.clear();
     m_group.clear();
 }
 
 void CommitQueue::FinalFlush() {
-    m_folders.ForEach([](DestinationFolder& folder) {
+    m_folders.ForEach([this](DestinationFolder& folder) {
         if (folder.renamedInto)
-            ::fsync(folder.fd.Get());
+            m_session.FlushLater(folder.fd.Get());
     });
-    m_trash.Flush();
+    m_session.FlushTrashLater();
 }
 
 void CommitQueue::CommitOne(PendingCopy& pending) {

@@ -51,14 +51,16 @@ public:
     void Commit();
     // Once the request has stopped: nothing further goes in place, the waiting temporaries go.
     void Drop();
-    // The last renames become durable with their folders, and the Trash's entries with theirs.
+    // The last renames, and the Trash's entries, become durable with their folders: with the next flush of
+    // the command's session, or as it ends.
     void FinalFlush();
 
     // The copies in place without some extended attributes, in the order they went in.
     const std::vector<std::string>& LostAttributes() const { return m_lostAttributes; }
 
 private:
-    void StartFlush();
+    // waited: the flush is waited for at once (it runs on this thread).
+    void StartFlush(bool waited = false);
     void FinishFlush();
     void CommitOne(PendingCopy& pending);
     bool PutInPlace(PendingCopy& pending, bool& permanentAgreed, SystemError& failure);
@@ -69,10 +71,12 @@ private:
     FileOperationContext& m_context;
     DestinationFolderCache& m_folders;
     void (*const m_replaceStepHook)();
-    Trash m_trash;
-    std::vector<PendingCopy> m_group;    // filling
-    std::vector<PendingCopy> m_flushing; // being flushed
-    BackgroundFlush m_flush;             // after the copies: it waits for the flush before they go
+    FileCommandSession& m_session;
+    Trash& m_trash;                          // the command's
+    std::vector<PendingCopy> m_group;        // filling
+    std::vector<PendingCopy> m_flushing;     // being flushed
+    std::vector<UniqueFd> m_flushingEarlier; // the earlier requests' folders the running flush covers
+    BackgroundFlush m_flush;                 // after the copies: it waits for the flush before they go
     const std::size_t m_groupFileLimit;
     std::uint64_t m_groupBytes = 0;
     std::chrono::steady_clock::time_point m_groupStart;

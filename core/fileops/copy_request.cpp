@@ -16,16 +16,22 @@
 namespace {
 
 constexpr std::size_t kWorkers = 2;
+// A request of fewer files is copied on its own thread: starting and joining the workers would take
+// longer than they save.
+constexpr std::size_t kFilesForWorkers = 16;
 
 std::atomic<int> g_copyWorkers{-1};
 std::atomic<void (*)()> g_replaceStepHook{nullptr};
 
 // Two threads take the per-file system calls off the calling thread, each serving whole folders, since the
 // folder's lock is what creating temporaries and renaming contend for; more threads lose to that
-// contention again. One core gains nothing from a second thread, so there the calling thread copies alone.
-std::size_t WorkerCount() {
+// contention again. One core gains nothing from a second thread, so there the calling thread copies alone,
+// as it does a request of a few files.
+std::size_t WorkerCount(std::size_t files) {
     if (int chosen = g_copyWorkers.load(); chosen >= 0)
         return static_cast<std::size_t>(chosen);
+    if (files < kFilesForWorkers)
+        return 0;
     cpu_set_t cores;
     int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0
                      ? CPU_COUNT(&cores)
@@ -82,8 +88,8 @@ private:
     const CopySourceFolder m_sources{m_context.Request().sourceComparedFolder};
     DestinationFolderCache m_folders{m_context, [this] { m_commits.Commit(); }};
     CommitQueue m_commits{m_context, m_folders, g_replaceStepHook.load()};
-    CopyDispatcher m_dispatcher{m_context, m_sources, WorkerCount(), m_commits.GroupFileLimit(),
-                                [this](CopyJob& job) { Collected(job); }};
+    CopyDispatcher m_dispatcher{m_context, m_sources, WorkerCount(m_context.Request().items.size()),
+                                m_commits.GroupFileLimit(), [this](CopyJob& job) { Collected(job); }};
 };
 
 void CopyRun::Run() {

@@ -80,7 +80,7 @@ private:
 
     FileOperationContext& m_context;
     DeleteFolder m_folder;
-    Trash m_trash;
+    Trash& m_trash{m_context.Session().Trashes()}; // the command's
     bool m_bPermanentToAll = false;
 };
 

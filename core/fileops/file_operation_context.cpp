@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-FileOperationContext::FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts)
-    : m_request(request), m_prompts(prompts) {
+FileOperationContext::FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts,
+                                           FileCommandSession* session)
+    : m_request(request), m_prompts(prompts),
+      m_ownSession(session ? nullptr : std::make_unique<FileCommandSession>()),
+      m_session(session ? session : m_ownSession.get()) {
     m_progress.filesTotal = request.items.size();
     m_progress.bytesTotal = RequestBytes(request);
 }

@@ -1,22 +1,28 @@
 #pragma once
 
+#include "core/fileops/file_command_session.h"
 #include "core/fileops/file_operation.h"
 #include "core/fileops/system_error.h"
 #include "core/system/translation.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // What the copy and delete runs of one request share: the prompts, the running totals, the answers given
-// for the rest of the request and whether the request was aborted or stopped.
+// for the rest of the request and whether the request was aborted or stopped, and the session of the
+// command the request belongs to.
 class FileOperationContext {
 public:
-    FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts);
+    // session: the command's, or null for a request of its own (which then has a session of its own).
+    FileOperationContext(const FileOperationRequest& request, FileOperationPrompts& prompts,
+                         FileCommandSession* session = nullptr);
 
     const FileOperationRequest& Request() const { return m_request; }
     FileOperationPrompts& Prompts() { return m_prompts; }
+    FileCommandSession& Session() { return *m_session; }
     bool HasFlag(std::uint32_t flag) const { return (m_request.flags & flag) != 0; }
 
     // Some part was skipped, refused, failed or cancelled.
@@ -57,6 +63,8 @@ private:
     FileOperationResult m_result;
     bool m_bStopped = false;
     std::vector<int> m_skippedErrors; // the recurring errors answered with Skip All
+    std::unique_ptr<FileCommandSession> m_ownSession;
+    FileCommandSession* m_session;
 };
 
 // A path that names its place from the root; anything else would be taken relative to the process's

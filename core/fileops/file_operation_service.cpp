@@ -4,9 +4,10 @@
 #include "core/fileops/delete_request.h"
 #include "core/fileops/file_operation_context.h"
 
-FileOperationResult RunFileOperation(const FileOperationRequest& request, FileOperationPrompts& prompts) {
+FileOperationResult RunFileOperation(const FileOperationRequest& request, FileOperationPrompts& prompts,
+                                     FileCommandSession* session) {
     try {
-        FileOperationContext context(request, prompts);
+        FileOperationContext context(request, prompts, session);
         switch (request.operation) {
         case FO_COPY:
             RunCopyRequest(context);

@@ -18,7 +18,7 @@ int DataSync(int fd) {
 std::vector<int> FlushGroup(const GroupFlushWork& work) {
     std::vector<int> errors(work.files.size(), 0);
     std::set<dev_t> synced;
-    if (work.files.size() == 1) {
+    if (work.files.size() == 1 && work.folders.empty()) {
         errors[0] = DataSync(work.files[0].fd);
     } else {
         std::set<dev_t> failed;
@@ -37,8 +37,13 @@ std::vector<int> FlushGroup(const GroupFlushWork& work) {
     return errors;
 }
 
-void BackgroundFlush::Start(GroupFlushWork work) {
+void BackgroundFlush::Start(GroupFlushWork work, bool waited) {
     Wait();
+    if (waited) {
+        m_ready = FlushGroup(work);
+        m_bReady = true;
+        return;
+    }
     auto shared = std::make_shared<const GroupFlushWork>(std::move(work));
     try {
         m_result = std::async(std::launch::async, [shared] { return FlushGroup(*shared); });

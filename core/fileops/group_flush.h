@@ -16,9 +16,9 @@ struct GroupFlushWork {
     std::vector<int> folders;
 };
 
-// Flushes the work: a group of several files with one syncfs per file system they lie on (falling back to
-// each file's own fdatasync where syncfs fails), a group of one with its own fdatasync; then each folder
-// that no syncfs covered. Returns one errno (0 for success) per file.
+// Flushes the work: a group of several files, or of one with folders to flush too, with one syncfs per file
+// system they lie on (falling back to each file's own fdatasync where syncfs fails), a lone file with its
+// own fdatasync; then each folder that no syncfs covered. Returns one errno (0 for success) per file.
 std::vector<int> FlushGroup(const GroupFlushWork& work);
 
 // One flush running on a thread of its own while the next group is copied, so that the disk's writing and
@@ -30,7 +30,8 @@ public:
     BackgroundFlush(const BackgroundFlush&) = delete;
     BackgroundFlush& operator=(const BackgroundFlush&) = delete;
 
-    void Start(GroupFlushWork work);
+    // waited: the caller waits for the flush at once, so it runs on the calling thread, no thread started.
+    void Start(GroupFlushWork work, bool waited = false);
     // The errors of the flush started last (empty when none was running).
     std::vector<int> Wait();
 

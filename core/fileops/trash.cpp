@@ -468,6 +468,16 @@ void Trash::Flush() {
     m_touched.clear();
 }
 
+std::vector<int> Trash::TakeTouched() {
+    std::vector<int> folders;
+    for (TrashFolders* trash : m_touched) {
+        folders.push_back(trash->files.Get());
+        folders.push_back(trash->info.Get());
+    }
+    m_touched.clear();
+    return folders;
+}
+
 void SetTrashEntryStepHook(void (*hook)()) {
     g_entryStepHook = hook;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 // The user's freedesktop Trash, reached through open folder handles so that what goes into it is the very
 // file a folder handle names, wherever that folder has been renamed to meanwhile. Files on the home
@@ -47,7 +48,7 @@ private:
 
 struct TrashFolders;
 
-// The Trash folders one request uses, found and opened when first needed and kept for the request; on
+// The Trash folders one command uses, found and opened when first needed and kept for the command; on
 // opening a Trash, the info files that killed runs left there without their file are removed.
 class Trash {
 public:
@@ -74,6 +75,9 @@ public:
 
     // Makes the entries made so far durable (their folders flushed).
     void Flush();
+    // The folders entries went into since the last Flush or TakeTouched, for the caller to flush; they stay
+    // open as long as the Trash.
+    std::vector<int> TakeTouched();
 
 private:
     TrashFolders* FoldersFor(int folderFd);

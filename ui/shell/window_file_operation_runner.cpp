@@ -1,6 +1,7 @@
 #include "ui/shell/window_file_operation_runner.h"
 
 #include "core/fileops/background_request.h"
+#include "core/fileops/file_command_session.h"
 #include "core/system/termination_signals.h"
 #include "ui/common/message_pump.h"
 #include "ui/fileops/file_operation_dialogs.h"
@@ -26,6 +27,7 @@ WindowFileOperationRunner::~WindowFileOperationRunner() = default;
 void WindowFileOperationRunner::BeginCommand(int operation, const FileOperationTotals& totals) {
     HoldInput();
     m_pCommand = std::make_unique<FileOperationDialogs>(m_pOwner.get(), operation, totals);
+    m_session = std::make_unique<FileCommandSession>();
 }
 
 FileOperationResult WindowFileOperationRunner::Run(const FileOperationRequest& request) {
@@ -72,7 +74,8 @@ FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperati
         }
         wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
         // A question or the request's end ends the wait for events at once.
-        BackgroundRequest background(request, [] { g_main_context_wakeup(nullptr); });
+        BackgroundRequest background(
+            request, [] { g_main_context_wakeup(nullptr); }, m_session.get());
         while (!background.Serve(dialogs)) {
             if (dialogs.CancelRequested())
                 background.Cancel();
@@ -101,6 +104,7 @@ void WindowFileOperationRunner::Cancel() {
 }
 
 void WindowFileOperationRunner::EndCommand() {
+    m_session.reset(); // what the command's last requests renamed is made durable
     // The windows take input again before the keys go back where they were.
     EndInput();
     m_pCommand.reset();

@@ -7,6 +7,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+class FileCommandSession;
 class FileOperationDialogs;
 class wxWindowDisabler;
 
@@ -15,8 +16,10 @@ class wxWindowDisabler;
 // which shows the command's totals. Each request runs on a thread of its own while this thread handles
 // the window's events, and its questions are shown here while the request waits for the answer. From the
 // start of a command to its end the program's windows take no input but the progress window's and the
-// questions'. After a request that a termination signal stopped it calls onTerminated (the window closes
-// then), so that the command starts nothing more.
+// questions'. The requests of one command share one session (its Trash folders; the folders its renames
+// went into are flushed by the next request's flush or as the command ends). After a request that a
+// termination signal stopped it calls onTerminated (the window closes then), so that the command starts
+// nothing more.
 class WindowFileOperationRunner : public FileOperationRunner {
 public:
     WindowFileOperationRunner(wxWindow* owner, std::function<void()> onTerminated);
@@ -48,7 +51,8 @@ private:
     wxWeakRef<wxWindow> m_pOwner;
     std::function<void()> m_onTerminated;
     std::unique_ptr<FileOperationDialogs> m_pCommand;
-    FileOperationDialogs* m_running = nullptr; // the face of the request being carried out
+    std::unique_ptr<FileCommandSession> m_session; // the command's, from BeginCommand to EndCommand
+    FileOperationDialogs* m_running = nullptr;     // the face of the request being carried out
     int m_working = 0;
     std::unique_ptr<wxWindowDisabler> m_disabler;
     wxWeakRef<wxWindow> m_focusBefore;

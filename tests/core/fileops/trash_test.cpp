@@ -1,5 +1,8 @@
+#include "core/fileops/file_command_session.h"
 #include "core/fileops/file_operation.h"
+#include "core/fileops/file_operation_service.h"
 #include "core/fileops/trash.h"
+#include "core/fileops/trash_leftovers.h"
 #include "tests/support/file_operation_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -286,6 +289,52 @@ TEST_F(TrashLeftovers, AnInfoFileAnotherRunIsFillingIsLeftAlone) {
     EXPECT_EQ(ReadFile(m_trash + "/files/x.txt"), "first");
     EXPECT_EQ(ReadFile(m_trash + "/files/x.txt.2"), "second");
     EXPECT_EQ(Names(m_trash + "/info"), (std::vector<std::string>{"x.txt.2.trashinfo", "x.txt.trashinfo"}));
+}
+
+// The requests of one command share their Trash: each replaced or deleted file is in it with its info
+// file naming where it was, whichever request put it there; an info file left without its file is
+// removed when a command first opens the Trash, so one left during a command goes with the next.
+TEST_F(TrashLeftovers, TheRequestsOfOneCommandShareTheirTrash) {
+    m_tree.file("s/a/x.txt", kNew, 0, "new a");
+    m_tree.file("t/a/x.txt", kOld, 0, "old a");
+    m_tree.file("s/b/x.txt", kNew, 0, "new b");
+    m_tree.file("t/b/x.txt", kOld, 0, "old b");
+    m_tree.file("t/c/gone.txt", kOld, 0, "gone");
+    ScriptedPrompts prompts;
+    {
+        FileCommandSession session;
+        for (const char* folder : {"a", "b"}) {
+            const std::string name = std::string(folder) + "/x.txt";
+            ASSERT_FALSE(RunFileOperation(CopyRequest({{m_tree.path("s/" + name), m_tree.path("t/" + name)}},
+                                                      kQuiet | FOF_ALLOWUNDO),
+                                          prompts, &session)
+                             .aborted);
+            if (folder == std::string("a"))
+                WriteFile(m_trash + "/info/left.txt.trashinfo",
+                          "[Trash Info]\nPath=/left.txt\n" + OwnTrashInfoMark());
+        }
+        ASSERT_FALSE(RunFileOperation(DeleteRequest({m_tree.path("t/c/gone.txt")}, kQuiet | FOF_ALLOWUNDO),
+                                      prompts, &session)
+                         .aborted);
+        EXPECT_TRUE(std::filesystem::exists(m_trash + "/info/left.txt.trashinfo"));
+    }
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(m_tree.path("t/a/x.txt")), "new a");
+    EXPECT_EQ(ReadFile(m_tree.path("t/b/x.txt")), "new b");
+    EXPECT_EQ(Names(m_trash + "/files"), (std::vector<std::string>{"gone.txt", "x.txt", "x.txt.2"}));
+    EXPECT_EQ(ReadFile(m_trash + "/files/x.txt"), "old a");
+    EXPECT_EQ(ReadFile(m_trash + "/files/x.txt.2"), "old b");
+    EXPECT_NE(ReadFile(m_trash + "/info/x.txt.2.trashinfo").find("\nPath=" + m_tree.path("t/b/x.txt") + "\n"),
+              std::string::npos);
+    EXPECT_NE(
+        ReadFile(m_trash + "/info/gone.txt.trashinfo").find("\nPath=" + m_tree.path("t/c/gone.txt") + "\n"),
+        std::string::npos);
+
+    m_tree.file("t/c/more.txt", kOld, 0, "more");
+    ASSERT_FALSE(
+        RunFileOperation(DeleteRequest({m_tree.path("t/c/more.txt")}, kQuiet | FOF_ALLOWUNDO), prompts)
+            .aborted);
+    EXPECT_FALSE(std::filesystem::exists(m_trash + "/info/left.txt.trashinfo"));
 }
 
 // A disk that went read-only: no Trash question comes first, whether the disk has no Trash, a Trash of

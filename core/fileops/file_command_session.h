@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/fileops/trash.h"
+#include "core/system/unique_fd.h"
+
+#include <vector>
+
+// What the requests of one command share, one request at a time: the Trash folders, found and opened once
+// (and rid of a killed run's leftovers once), and the folders whose new names are not yet durable. Each
+// copy is flushed before it takes its name; the folders it went into, and the Trash folders its replaced
+// file was linked into, are flushed with the next request's first flush or, at the latest, as the session
+// ends. A request run without a command has a session of its own, which ends with it.
+class FileCommandSession {
+public:
+    FileCommandSession() = default;
+    // Flushes every folder still outstanding.
+    ~FileCommandSession();
+    FileCommandSession(const FileCommandSession&) = delete;
+    FileCommandSession& operator=(const FileCommandSession&) = delete;
+
+    Trash& Trashes() { return m_trash; }
+    // The open folder is flushed later (a handle of its own is kept for that).
+    void FlushLater(int folderFd);
+    // The Trash folders entries went into since this was last called are flushed later.
+    void FlushTrashLater();
+    // The folders still to be flushed, for a flush that covers them; they stay open while the caller holds
+    // them.
+    std::vector<UniqueFd> TakeOutstanding();
+
+private:
+    Trash m_trash;
+    std::vector<UniqueFd> m_outstanding;
+};
