@@ -11,7 +11,8 @@
 # PROGRAM defaults to build/quendril. Everything runs on a display, D-Bus session, accessibility bus and
 # speech setup of its own under a temporary folder (HOME and the XDG folders point there), so neither the
 # user's settings nor another Orca of the same user is touched. Needs Xvfb, openbox, xdotool, orca,
-# speech-dispatcher and espeak-ng. LISTEN_DISPLAY picks the display number (default: the first free from 40).
+# speech-dispatcher and espeak-ng. LISTEN_DISPLAY picks the display number (default: the first free from 40);
+# LISTEN_KEEP names a file to keep Orca's whole debug log in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 keys=$(realpath "$1")
@@ -24,6 +25,7 @@ work=$(mktemp -d /tmp/quendril-orca-XXXXXX)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [[ -z ${LISTEN_KEEP:-} ]] || cp "$work/orca.debug" "$LISTEN_KEEP" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -213,3 +213,32 @@ TEST(AccessibleFocusKeys, ArrivingInAFolderBoxSendsOneFocusEventWithItsName) {
         }
     }
 }
+
+// The keyboard comes back to the box it was in when a comparison ends, and a screen reader hears of it as
+// an arrival: while the inputs are disabled the focus is elsewhere, so that the box's name is said again
+// when it comes back.
+TEST(AccessibleFocusKeys, TheKeyboardComesBackToTheBoxAsAnArrivalAfterAComparison) {
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    reader.Ask("tree");
+    TestTree tree;
+    MakeRows(tree);
+    CHeaderView& view = MainView();
+    view.SourceBox()->SetValue(wxString::FromUTF8(tree.path("src")));
+    view.TargetBox()->SetValue(wxString::FromUTF8(tree.path("dst")));
+    view.TargetBox()->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return view.TargetBox()->HasFocus(); }));
+    RunEventsFor(std::chrono::milliseconds(200));
+    reader.Ask("events");
+
+    SendCommand(ID_FILE_NEW);
+    ASSERT_TRUE(
+        RunEventsUntil([&] { return view.TargetBox()->IsEnabled() && view.TargetBox()->HasFocus(); }));
+    RunEventsFor(std::chrono::milliseconds(300));
+    const std::vector<std::string> events = reader.Ask("events");
+    const std::vector<std::string> focused = LinesStarting(events, "object:state-changed:focused | 1 | ");
+    const std::string box = "object:state-changed:focused | 1 | 0 | text | Target path";
+    ASSERT_GE(focused.size(), 2u) << Seen(events);
+    EXPECT_EQ(focused.back(), box) << Seen(events);
+    EXPECT_NE(focused[focused.size() - 2], box) << Seen(events);
+}
