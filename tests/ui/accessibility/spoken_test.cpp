@@ -216,7 +216,7 @@ TEST(AccessibleFocusKeys, ArrivingInAFolderBoxSendsOneFocusEventWithItsName) {
 
 // The keyboard comes back to the box it was in when a comparison ends, and a screen reader hears of it as
 // an arrival: while the inputs are disabled the focus is elsewhere, so that the box's name is said again
-// when it comes back.
+// when it comes back, and its text is not read out again.
 TEST(AccessibleFocusKeys, TheKeyboardComesBackToTheBoxAsAnArrivalAfterAComparison) {
     AtspiReader reader;
     ASSERT_TRUE(reader.Ready());
@@ -241,4 +241,7 @@ TEST(AccessibleFocusKeys, TheKeyboardComesBackToTheBoxAsAnArrivalAfterACompariso
     ASSERT_GE(focused.size(), 2u) << Seen(events);
     EXPECT_EQ(focused.back(), box) << Seen(events);
     EXPECT_NE(focused[focused.size() - 2], box) << Seen(events);
+    // The box's text is kept as it is while its history is updated: a screen reader reads a rewritten text
+    // in the box it takes for the focus as if it were typed there.
+    EXPECT_TRUE(LinesStarting(events, "object:text-changed:insert | 0 | ").empty()) << Seen(events);
 }
