@@ -89,7 +89,9 @@ read=0
 spoken() {
     local lines
     lines=$(grep -ac "" "$work/orca.debug" || true)
-    sed -n "$((read + 1)),${lines}p" "$work/orca.debug" | grep -a "SPEECH OUTPUT" |
+    # An utterance of several lines goes on until its voice settings.
+    sed -n "$((read + 1)),${lines}p" "$work/orca.debug" |
+        awk "/SPEECH OUTPUT: /{on=1} on{print} /'established'/{on=0}" |
         sed "s/^.*SPEECH OUTPUT: //; s/ *{'established.*//" || true
     read=$lines
 }
