@@ -68,12 +68,7 @@ std::string FileCommandEndText(const FileCommandOutcome& outcome) {
     };
     const auto n = [](std::uint64_t count) { return static_cast<unsigned long>(count); };
     const std::uint64_t skipped = outcome.Skipped();
-    std::string text = Translate("File operation aborted!") + "\n";
-    if (outcome.operation == FO_COPY)
-        text += line(TranslatePlural("%llu file copied", "%llu files copied", n(outcome.done)), outcome.done);
-    else
-        text +=
-            line(TranslatePlural("%llu file deleted", "%llu files deleted", n(outcome.done)), outcome.done);
+    std::string text = Translate("File operation aborted!") + "\n\n" + FileCommandDoneText(outcome);
     text += line(TranslatePlural("%llu skipped", "%llu skipped", n(skipped)), skipped);
     if (outcome.operation == FO_COPY)
         text += line(TranslatePlural("%llu kept because the destination was newer",
@@ -81,6 +76,14 @@ std::string FileCommandEndText(const FileCommandOutcome& outcome) {
                      outcome.keptNewer);
     text += line(TranslatePlural("%llu failed", "%llu failed", n(outcome.failed)), outcome.failed);
     return text;
+}
+
+std::string FileCommandDoneText(const FileCommandOutcome& outcome) {
+    const auto count = static_cast<unsigned long>(outcome.done);
+    return FormatText(outcome.operation == FO_COPY
+                          ? TranslatePlural("%llu file copied", "%llu files copied", count)
+                          : TranslatePlural("%llu file deleted", "%llu files deleted", count),
+                      static_cast<unsigned long long>(outcome.done));
 }
 
 void CopyTaggedRows(const FileRowStore& rows, bool toTarget, bool confirmOverwrites, bool confirmNewFolders,

@@ -45,6 +45,8 @@ struct FileCommandOutcome {
 // The message at the end of a command that did not do everything: "File operation aborted!" and the
 // counts, each on a line of its own.
 std::string FileCommandEndText(const FileCommandOutcome& outcome);
+// The files the command copied or deleted: "%llu files copied" or "%llu files deleted".
+std::string FileCommandDoneText(const FileCommandOutcome& outcome);
 
 // What the synchronise and delete commands tell the user, and ask the window, while their batches run.
 class BatchHost {
@@ -52,6 +54,8 @@ public:
     virtual ~BatchHost() = default;
     // The command ended without doing everything; told once, after its last request.
     virtual void ReportNotDone(const FileCommandOutcome& outcome) = 0;
+    // The command did everything; told once, after its last request.
+    virtual void ReportDone(const FileCommandOutcome&) {}
     // A copy batch has no destination folder and was not run.
     virtual void ReportNoDestination() = 0;
     // The window is closing: no further request is started.

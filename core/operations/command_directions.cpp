@@ -22,6 +22,10 @@ void RunCommandDirections(ViewRunState& state, FileOperationRunner& runner, View
             run([&] { batches(false, outcome); });
     }
     // After the progress window has gone.
-    if (!state.m_closing && !outcome.AllDone())
+    if (state.m_closing)
+        return;
+    if (!outcome.AllDone())
         run([&] { reports.ReportNotDone(outcome); });
+    else
+        reports.ReportDone(outcome);
 }

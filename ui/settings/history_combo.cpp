@@ -106,8 +106,17 @@ void CHistoryCombo::AddToHistory(const wxString& text) {
     std::vector<std::string> entries = Entries();
     if (!::AddToHistory(entries, ToBytes(text)))
         return;
-    ShowEntries(entries);
-    SetSelection(0);
+    // When the field already shows the new first entry only the list changes: Set() would clear the field
+    // and write its text again, which a screen reader reads out as if it were typed there.
+    if (GetValue() == FromBytes(entries.front())) {
+        while (GetCount() > 0)
+            Delete(GetCount() - 1);
+        for (const std::string& entry : entries)
+            Append(FromBytes(entry));
+    } else {
+        ShowEntries(entries);
+        SetSelection(0);
+    }
     SetDropHeight(kHistoryDropMinRows, kHistoryDropMaxRows);
 }
 

@@ -1,4 +1,5 @@
 #include "core/operations/delete_sequence.h"
+#include "ui/common/focus_return.h"
 #include "ui/view/confirm_delete_dialog.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
@@ -7,8 +8,11 @@
 void CHeaderView::OnDeleteTagged(wxCommandEvent&) {
     if (!m_pFileList)
         return;
+    // The confirmation, the questions and the progress window take the keyboard.
+    const FocusReturn focus(*m_pFileList);
     ViewCommandHost host(*this);
     RunDeleteTagged(m_runState, m_pFileList->Rows(), FileOperations(), host);
+    focus.GiveBackLater();
 }
 
 std::optional<DeletionChoices> ViewCommandHost::Confirm(const TaggedCounts& counts,

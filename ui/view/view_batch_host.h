@@ -11,6 +11,7 @@ public:
     explicit ViewBatchHost(CHeaderView& view) : m_view(view) {}
 
     void ReportNotDone(const FileCommandOutcome& outcome) override;
+    void ReportDone(const FileCommandOutcome& outcome) override;
     void ReportNoDestination() override;
     bool IsClosing() override;
 

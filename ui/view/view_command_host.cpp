@@ -44,12 +44,19 @@ void ViewCommandHost::TakeBoxTexts() {
 }
 
 void ViewCommandHost::EnableInputs(bool enable) {
-    // Disabling the inputs takes the keyboard focus from them; it comes back when the run ends.
-    if (!enable)
+    // Disabling the inputs takes the keyboard focus from them; it comes back when the run ends. Meanwhile
+    // the list has it: a screen reader then hears the return as an arrival and says the control's name,
+    // and does not read out the box texts the run rewrites as if they were typed.
+    const std::initializer_list<wxWindow*> inputs{m_view.SourceBox(),          m_view.TargetBox(),
+                                                  m_view.FileTypesBox(),       m_view.RecurseCheck(),
+                                                  m_view.BrowseSourceButton(), m_view.BrowseTargetButton()};
+    if (!enable) {
         m_focus = wxWindow::FindFocus();
-    for (wxWindow* control : std::initializer_list<wxWindow*>{
-             m_view.SourceBox(), m_view.TargetBox(), m_view.FileTypesBox(), m_view.RecurseCheck(),
-             m_view.BrowseSourceButton(), m_view.BrowseTargetButton()})
+        for (wxWindow* control : inputs)
+            if (m_focus && (m_focus == control || control->IsDescendant(m_focus)))
+                m_view.FileList()->SetFocus();
+    }
+    for (wxWindow* control : inputs)
         control->Enable(enable);
     if (enable && m_focus && m_focus->IsEnabled())
         m_focus->SetFocus();

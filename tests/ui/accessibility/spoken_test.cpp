@@ -4,11 +4,15 @@
 #include "core/shell/command_ids.h"
 #include "tests/ui/accessibility/atspi_reader.h"
 #include "tests/ui/support/compare_fixture.h"
+#include "tests/ui/support/file_command_fixture.h"
+#include "tests/ui/support/modal_answer.h"
 #include "ui/common/question_dialog.h"
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/main_frame.h"
+#include "ui/view/confirm_delete_dialog.h"
 #include "ui/view/options_dialog.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -212,4 +216,55 @@ TEST(AccessibleFocusKeys, ArrivingInAFolderBoxSendsOneFocusEventWithItsName) {
                 << arrival.name << ": " << event << " comes before the focus:" << Seen(events);
         }
     }
+}
+
+// The keyboard comes back to the box it was in when a comparison ends, and a screen reader hears of it as
+// an arrival: while the inputs are disabled the focus is elsewhere, so that the box's name is said again
+// when it comes back, and its text is not read out again.
+TEST(AccessibleFocusKeys, TheKeyboardComesBackToTheBoxAsAnArrivalAfterAComparison) {
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    reader.Ask("tree");
+    TestTree tree;
+    MakeRows(tree);
+    CHeaderView& view = MainView();
+    view.SourceBox()->SetValue(wxString::FromUTF8(tree.path("src")));
+    view.TargetBox()->SetValue(wxString::FromUTF8(tree.path("dst")));
+    view.TargetBox()->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return view.TargetBox()->HasFocus(); }));
+    RunEventsFor(std::chrono::milliseconds(200));
+    reader.Ask("events");
+
+    SendCommand(ID_FILE_NEW);
+    ASSERT_TRUE(
+        RunEventsUntil([&] { return view.TargetBox()->IsEnabled() && view.TargetBox()->HasFocus(); }));
+    RunEventsFor(std::chrono::milliseconds(300));
+    const std::vector<std::string> events = reader.Ask("events");
+    const std::vector<std::string> focused = LinesStarting(events, "object:state-changed:focused | 1 | ");
+    const std::string box = "object:state-changed:focused | 1 | 0 | text | Target path";
+    ASSERT_GE(focused.size(), 2u) << Seen(events);
+    EXPECT_EQ(focused.back(), box) << Seen(events);
+    EXPECT_NE(focused[focused.size() - 2], box) << Seen(events);
+    // The box's text is kept as it is while its history is updated: a screen reader reads a rewritten text
+    // in the box it takes for the focus as if it were typed there.
+    EXPECT_TRUE(LinesStarting(events, "object:text-changed:insert | 0 | ").empty()) << Seen(events);
+}
+
+// A Delete Tagged Files that did everything ends with no message box, and says what it did.
+TEST(Announcements, TheEndOfADeleteIsAnnouncedWithItsCount) {
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    reader.Ask("tree");
+    TestTree tree;
+    MakeRows(tree);
+    StoreDeletions(0, 0, 1);
+    CompareTree(tree);
+    SendCommand(ID_TAG_ALL);
+    RunEventsFor(std::chrono::milliseconds(100));
+    reader.Ask("events");
+    wxTEST_DIALOG(SendCommand(ID_DELETE_TAGGED),
+                  Answer<CConfirmDeleteDlg>([](CConfirmDeleteDlg&) { return wxID_OK; }));
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("dst/only target.txt")));
+    EXPECT_EQ(Announced(reader.Ask("events")), std::vector<std::string>{"2 files deleted"});
 }

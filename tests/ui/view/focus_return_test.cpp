@@ -1,5 +1,5 @@
 // The keyboard comes back to the control that had it after windows of the program's own have had it: the
-// progress of a Synchronize and the print preview.
+// progress of a Synchronize or of a Delete Tagged Files, and the print preview.
 
 #include "core/shell/command_ids.h"
 #include "tests/support/file_operation_fixture.h"
@@ -7,11 +7,14 @@
 #include "tests/ui/support/file_command_fixture.h"
 #include "tests/ui/support/modal_answer.h"
 #include "ui/shell/main_frame.h"
+#include "ui/view/confirm_delete_dialog.h"
 #include "ui/view/confirm_synchronize_dialog.h"
 #include "ui/view/report_command.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/print.h>
 
 namespace {
@@ -35,12 +38,13 @@ std::string FocusName() {
 
 } // namespace
 
-TEST(FocusReturn, AfterASynchronizeAndThePrintPreviewTheKeyboardIsWhereItWas) {
+TEST(FocusReturn, AfterASynchronizeADeleteAndThePrintPreviewTheKeyboardIsWhereItWas) {
     TestTree tree;
     tree.file("src/a.txt", kOld + 100, 0, "new");
     tree.file("dst/a.txt", kOld, 0, "old");
     tree.file("src/b.txt", kOld, 0, "only here");
     StoreConfirm(0, 1, 1, 0);
+    StoreDeletions(0, 0, 1);
     CompareTree(tree);
     ASSERT_GT(ListRows().GetItemCount(), 0);
 
@@ -60,6 +64,22 @@ TEST(FocusReturn, AfterASynchronizeAndThePrintPreviewTheKeyboardIsWhereItWas) {
              CompareTree(tree);
              wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE),
                            Answer<CConfirmSynchronizeDlg>([](CConfirmSynchronizeDlg&) { return wxID_OK; }));
+         }},
+        {"Delete Tagged Files from the list", [] { return static_cast<wxWindow*>(&FileList()); },
+         [&] {
+             tree.file("dst/d.txt", kOld, 0, "only there");
+             CompareTree(tree);
+             SendCommand(ID_TAG_ALL);
+             // The dialog is really shown, as it takes the keyboard from the list.
+             std::function<void()> answer = [&] {
+                 if (auto* dialog = ShownWindow<CConfirmDeleteDlg>(); dialog && dialog->IsModal())
+                     dialog->EndModal(wxID_OK);
+                 else
+                     wxTheApp->CallAfter(answer);
+             };
+             wxTheApp->CallAfter(answer);
+             SendCommand(ID_DELETE_TAGGED);
+             ASSERT_FALSE(std::filesystem::exists(tree.path("dst/d.txt")));
          }},
         {"Print Preview", [] { return static_cast<wxWindow*>(&FileList()); },
          [] {
