@@ -5,6 +5,8 @@
 #include "core/compare/compare_host.h"
 #include "core/compare/folder_scan.h"
 #include "core/compare/read_ahead_workers.h"
+#include "core/remote/remote_folder_text.h"
+#include "core/remote/ssh_transport.h"
 #include "core/rows/file_row_store.h"
 #include "core/settings/registry_key.h"
 #include "core/settings/settings_database.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -87,6 +90,13 @@ public:
                    stderr);
         m_bOutOfHandles = true;
     }
+    SshTransport* Transport() override { return m_pTransport; }
+    void ReportRemoteError(std::string_view message) override {
+        std::fprintf(stderr, "quendril-scan: %.*s\n", static_cast<int>(message.size()), message.data());
+        m_bRemoteError = true;
+    }
+    void SetTransport(SshTransport* transport) { m_pTransport = transport; }
+    bool HadRemoteError() const { return m_bRemoteError; }
     bool RanOutOfMemory() const { return m_bOutOfMemory; }
     bool RanOutOfHandles() const { return m_bOutOfHandles; }
 
@@ -94,13 +104,15 @@ private:
     bool m_bRecurse;
     bool m_bOutOfMemory = false;
     bool m_bOutOfHandles = false;
+    bool m_bRemoteError = false;
+    SshTransport* m_pTransport = nullptr;
     FileRowStore m_rows;
 };
 
 int Usage() {
     std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] [--workers N] "
-               "[--read-ahead-budget BYTES] [--listing-lifetime MS] [--read-ahead-statistics] SOURCE TARGET "
-               "FILTER\n",
+               "[--read-ahead-budget BYTES] [--listing-lifetime MS] [--read-ahead-statistics] "
+               "[--ssh-config FILE] [--ssh-program PATH] SOURCE TARGET FILTER\n",
                stderr);
     return 2;
 }
@@ -234,6 +246,7 @@ int RunScanTool(int argc, char** argv) {
     bool recurse = false, longDates = false, statistics = false;
     std::uint32_t filterSetting = 0;
     ReadAheadTuning tuning;
+    SshSettings ssh;
     std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -259,6 +272,10 @@ int RunScanTool(int argc, char** argv) {
             if (!ParseNumber(argv[++i], milliseconds) || milliseconds < 0)
                 return Usage();
             tuning.listingLifetimeNs = milliseconds * 1'000'000;
+        } else if (arg == "--ssh-config" && i + 1 < argc) {
+            ssh.configFile = argv[++i];
+        } else if (arg == "--ssh-program" && i + 1 < argc) {
+            ssh.sshProgram = argv[++i];
         } else if (arg == "--filter-setting" && i + 1 < argc) {
             if (!ParseNumber(argv[++i], filterSetting))
                 return Usage();
@@ -283,6 +300,14 @@ int RunScanTool(int argc, char** argv) {
     }
 
     ToolHost host(recurse);
+    // A remote folder text is reached through the system's ssh, which asks nothing here: keys, the agent
+    // and the configuration must suffice.
+    std::unique_ptr<SshTransport> transport;
+    if (ParseFolderText(operands[0]).kind != FolderTextKind::Local ||
+        ParseFolderText(operands[1]).kind != FolderTextKind::Local) {
+        transport = std::make_unique<SshTransport>(ssh, nullptr);
+        host.SetTransport(transport.get());
+    }
     ReadAheadStatistics figures;
     const std::int64_t wallStart = ClockNanoseconds(CLOCK_MONOTONIC);
     const std::int64_t cpuStart = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID);
@@ -297,6 +322,9 @@ int RunScanTool(int argc, char** argv) {
             figures.peakBytesAhead, figures.biggestListing, figures.oldestTakenNs / 1e6,
             (ClockNanoseconds(CLOCK_MONOTONIC) - wallStart) / 1e6,
             (ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / 1e6);
+    if (statistics && transport)
+        std::fprintf(stderr, "remote: %zu requests for %zu entries listed\n", figures.remoteRequests,
+                     figures.remoteEntries);
     if (TerminationRequested())
         return TerminationExitStatus();
     host.Rows().RecountTagged();
@@ -307,5 +335,5 @@ int RunScanTool(int argc, char** argv) {
     }
     if (TerminationRequested())
         return TerminationExitStatus();
-    return host.RanOutOfMemory() ? 1 : host.RanOutOfHandles() ? 3 : 0;
+    return host.RanOutOfMemory() ? 1 : host.RanOutOfHandles() ? 3 : host.HadRemoteError() ? 5 : 0;
 }

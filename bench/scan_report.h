@@ -16,9 +16,12 @@ void AppendEscapedField(std::string& out, std::string_view text);
 // early when a termination signal has come.
 void WriteScanReport(const FileRowStore& rows, std::FILE* out);
 
-// The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER.
+// The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER. A
+// SOURCE or TARGET may be a remote folder text, reached through the system's ssh (--ssh-program, with
+// --ssh-config as its configuration file), which may ask nothing.
 // Returns the exit status: 0; 1 when memory ran out (the rows listed until then are printed); 2 after
 // printing the usage for a usage error; 3 when a folder could not be opened for want of file handles (the
-// rows listed until then are printed); 4 when the settings the scan reads could not be stored; 128 + the
-// signal's number when SIGTERM, SIGINT or SIGHUP ended the run (nothing or part of the report printed).
+// rows listed until then are printed); 4 when the settings the scan reads could not be stored; 5 when a
+// remote side could not be reached or its connection ended (the rows listed until then are printed); 128 +
+// the signal's number when SIGTERM, SIGINT or SIGHUP ended the run (nothing or part of the report printed).
 int RunScanTool(int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 class FileRowStore;
+class SshTransport;
 
 // What the comparison engine needs of its surroundings: the view in the program, a plain object in the
 // scan tool and the tests.
@@ -33,4 +34,11 @@ public:
     // Shows that too many files are open and returns when the user has closed it: a folder could not be
     // opened for want of file handles, so the comparison has ended with the rows listed until then.
     virtual void ReportOutOfFileHandles() = 0;
+    // The transport to SSH servers for the sides whose folder texts name remote folders; null where there
+    // is none.
+    virtual SshTransport* Transport() { return nullptr; }
+    // Shows why a remote side could not be compared (its connection could not be made, or it ended during
+    // the comparison, which has then stopped with the rows listed until then) and returns when the user
+    // has closed it.
+    virtual void ReportRemoteError(std::string_view message) = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/compare/filter_patterns.h"
 #include "core/compare/folder_read_ahead.h"
 #include "core/compare/read_ahead_workers.h"
+#include "core/compare/remote_side.h"
 #include "core/compare/scan_side.h"
 #include "core/rows/file_row_store.h"
 #include "core/settings/registry_key.h"
@@ -60,12 +61,14 @@ struct PairInProgress {
 class FolderScan {
 public:
     FolderScan(CompareHost& host, const std::string& filter, const std::string& sourceFolder,
-               const std::string& targetFolder, const ReadAheadTuning& tuning,
-               ReadAheadStatistics* statistics)
+               const std::string& targetFolder, RemoteSide* sourceRemote, RemoteSide* targetRemote,
+               const ReadAheadTuning& tuning, ReadAheadStatistics* statistics)
         : m_host(host), m_rows(host.Rows()), m_locale(UserCollationLocale()), m_names(m_locale),
-          m_patterns(SplitFilterPatterns(filter)), m_source(sourceFolder), m_target(targetFolder),
-          m_sourceText(sourceFolder), m_targetText(targetFolder), m_tuning(tuning),
-          m_pStatistics(statistics) {
+          m_patterns(SplitFilterPatterns(filter)),
+          m_source(sourceFolder, ReadAheadOf(sourceRemote), TopPathOf(sourceRemote), TopExists(sourceRemote)),
+          m_target(targetFolder, ReadAheadOf(targetRemote), TopPathOf(targetRemote), TopExists(targetRemote)),
+          m_sourceText(sourceFolder), m_targetText(targetFolder), m_pSourceRemote(sourceRemote),
+          m_pTargetRemote(targetRemote), m_tuning(tuning), m_pStatistics(statistics) {
         m_source.Chain().SetPartner(&m_target.Chain());
         m_target.Chain().SetPartner(&m_source.Chain());
         FitChainsToFreeHandles();
@@ -76,8 +79,18 @@ public:
     void Run();
     // Whether the walk stopped because a folder could not be opened for want of file handles.
     bool RanOutOfHandles() const { return m_bOutOfHandles; }
+    // Why the walk stopped on a remote side: its connection's end; empty otherwise.
+    const std::string& RemoteEnd() const { return m_remoteEnd; }
 
 private:
+    static RemoteReadAhead* ReadAheadOf(RemoteSide* remote) {
+        return remote ? remote->readAhead.get() : nullptr;
+    }
+    static std::string TopPathOf(RemoteSide* remote) { return remote ? remote->topPath : std::string(); }
+    static bool TopExists(RemoteSide* remote) { return remote && remote->topExists; }
+    // Where a side's current folder is listed from; a remote side's listing is waited for, pumping, and
+    // false when the wait stopped or the connection ended.
+    bool SourceOf(ScanSide& side, RemoteSide* remote, ListingSource& source);
     // Pumps messages; false when the window is going away and the scan must unwind. A pump that keeps the
     // walk standing still (a dialog open) is a pause: what was read ahead before its end may be stale.
     bool Pump() {
@@ -134,6 +147,9 @@ private:
     ScanSide m_target;
     const std::string m_sourceText;
     const std::string m_targetText;
+    RemoteSide* m_pSourceRemote;
+    RemoteSide* m_pTargetRemote;
+    std::string m_remoteEnd;
     const ReadAheadTuning m_tuning;
     ReadAheadStatistics* m_pStatistics;
     std::unique_ptr<FolderReadAhead> m_pReadAhead;
@@ -188,6 +204,32 @@ void FolderScan::LeavePair() {
         m_pReadAhead->CloseLater(m_letGo);
 }
 
+bool FolderScan::SourceOf(ScanSide& side, RemoteSide* remote, ListingSource& source) {
+    source = ListingSource();
+    // A side that is there but could not be entered lists nothing.
+    if (!side.IsOpen())
+        return true;
+    if (!remote) {
+        source = ListingSource(side.ListingHandle());
+        return true;
+    }
+    const auto keepWaiting = [this] { return Pump() && m_host.IsComparing(); };
+    switch (remote->readAhead->Take(side.RemotePath(), remote->listing, keepWaiting)) {
+    case RemoteReadAhead::Result::Listed:
+        source = ListingSource(&remote->listing);
+        return true;
+    case RemoteReadAhead::Result::Unreadable:
+        return true;
+    case RemoteReadAhead::Result::Broken:
+        m_remoteEnd = remote->connection->EndMessage();
+        break;
+    case RemoteReadAhead::Result::Stopped:
+        break;
+    }
+    m_bStopped = true;
+    return false;
+}
+
 bool FolderScan::ListHere(PairListing& listing, bool withFolders) {
     class WalkProgress : public ListingProgress {
     public:
@@ -200,11 +242,9 @@ bool FolderScan::ListHere(PairListing& listing, bool withFolders) {
     } progress(*this);
     const std::int64_t wallStart = ClockNanoseconds(CLOCK_MONOTONIC);
     const std::int64_t cpuStart = ClockNanoseconds(CLOCK_THREAD_CPUTIME_ID);
-    // A side that is there but could not be entered lists nothing.
-    const int sourceHandle = m_source.IsOpen() ? m_source.ListingHandle() : -1;
-    const int targetHandle = m_target.IsOpen() ? m_target.ListingHandle() : -1;
-    if (!HandlesSufficed() ||
-        !listing.Read(sourceHandle, targetHandle, m_patterns, withFolders, m_names, progress))
+    ListingSource source, target;
+    if (!SourceOf(m_source, m_pSourceRemote, source) || !SourceOf(m_target, m_pTargetRemote, target) ||
+        !HandlesSufficed() || !listing.Read(source, target, m_patterns, withFolders, m_names, progress))
         return false;
     if (m_pReadAhead)
         m_pReadAhead->NoteWalkListing(ClockNanoseconds(CLOCK_MONOTONIC) - wallStart,
@@ -297,7 +337,9 @@ bool FolderScan::ComparePair(FolderReadAhead::Node* node) {
         m_bLongDates = options.ReadDword(OptionsSettings::LongDates.name) != 0;
     }
     const bool top = m_pairs.empty() && !node;
-    if (top && recurse && m_tuning.workers != 0) {
+    // The local read-ahead's workers list by folder handles: with a remote side the walk lists the local
+    // side itself, and the remote side's listings come from its own read-ahead.
+    if (top && recurse && m_tuning.workers != 0 && !m_pSourceRemote && !m_pTargetRemote) {
         StartReadAhead();
         if (m_pReadAhead)
             node = m_pReadAhead->Top();
@@ -391,8 +433,10 @@ void FolderScan::Run() {
         const SubFolderPair& pair = (*parent.subFolders)[index];
         const SubFolder& source = pair.source.name.empty() ? pair.target : pair.source;
         const SubFolder& target = pair.target.name.empty() ? pair.source : pair.target;
-        m_source.Enter(source.name, !pair.source.name.empty() && source.link, source.target);
-        m_target.Enter(target.name, !pair.target.name.empty() && target.link, target.target);
+        m_source.Enter(source.name, !pair.source.name.empty(), !pair.source.name.empty() && source.link,
+                       source.target);
+        m_target.Enter(target.name, !pair.target.name.empty(), !pair.target.name.empty() && target.link,
+                       target.target);
         if (!HandlesSufficed())
             return;
         FolderReadAhead::Node* node = parent.node ? m_pReadAhead->Child(parent.node, index) : nullptr;
@@ -410,16 +454,38 @@ void FolderScan::Run() {
 void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const std::string& targetFolder,
                        const std::string& filter, const ReadAheadTuning& tuning,
                        ReadAheadStatistics* statistics) {
-    // A side whose top folder is missing lists as empty; the rows keep that it was missing.
-    host.Rows().SetTopFolders(sourceFolder, targetFolder, FolderIsMissing(sourceFolder),
-                              FolderIsMissing(targetFolder));
     bool outOfMemory = false;
     bool outOfHandles = false;
+    std::string remoteError;
     try {
-        // The scan's workers have stopped once it is gone, also when memory ran out.
-        FolderScan scan(host, filter, sourceFolder, targetFolder, tuning, statistics);
-        scan.Run();
-        outOfHandles = scan.RanOutOfHandles();
+        // A remote side is reached first: whether its top folder is there is known only then.
+        const bool recurse = host.IsRecurseChecked();
+        ComparedSide source = OpenComparedSide(host, sourceFolder, recurse, tuning.budgetBytes);
+        ComparedSide target = source.error.empty()
+                                  ? OpenComparedSide(host, targetFolder, recurse, tuning.budgetBytes)
+                                  : ComparedSide();
+        auto missing = [](const std::string& folder, const ComparedSide& side) {
+            return side.remote ? !side.remote->topExists : FolderIsMissing(folder);
+        };
+        // A side whose top folder is missing lists as empty; the rows keep that it was missing.
+        host.Rows().SetTopFolders(sourceFolder, targetFolder, missing(sourceFolder, source),
+                                  missing(targetFolder, target));
+        remoteError = !source.error.empty() ? source.error : target.error;
+        if (remoteError.empty()) {
+            // The scan's workers have stopped once it is gone, also when memory ran out.
+            FolderScan scan(host, filter, sourceFolder, targetFolder, source.remote.get(),
+                            target.remote.get(), tuning, statistics);
+            scan.Run();
+            outOfHandles = scan.RanOutOfHandles();
+            remoteError = scan.RemoteEnd();
+        }
+        if (statistics) {
+            for (const ComparedSide* side : {&source, &target})
+                if (side->remote) {
+                    statistics->remoteRequests += side->remote->readAhead->RequestsSent();
+                    statistics->remoteEntries += side->remote->readAhead->EntriesListed();
+                }
+        }
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     } catch (const std::length_error&) {
@@ -430,6 +496,8 @@ void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const
         host.ReportOutOfMemory();
     else if (outOfHandles)
         host.ReportOutOfFileHandles();
+    else if (!remoteError.empty())
+        host.ReportRemoteError(remoteError);
 }
 
 std::uint64_t AcceptedFileCount() {

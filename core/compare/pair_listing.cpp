@@ -104,8 +104,9 @@ private:
 
 } // namespace
 
-bool PairListing::Read(int sourceFolder, int targetFolder, const std::vector<std::string>& patterns,
-                       bool withFolders, const NameOrder& order, ListingProgress& progress) {
+bool PairListing::Read(ListingSource sourceFolder, ListingSource targetFolder,
+                       const std::vector<std::string>& patterns, bool withFolders, const NameOrder& order,
+                       ListingProgress& progress) {
     if (!source.Read(sourceFolder, patterns, withFolders, order, nullptr, progress))
         return false;
     const KeySample files = source.SampleKeys(source.m_files, order);

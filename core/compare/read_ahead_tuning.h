@@ -26,4 +26,6 @@ struct ReadAheadStatistics {
     std::size_t biggestListing = 0;    // the most one folder pair's listing held
     std::size_t pairsReadAgain = 0;    // listings the walk found too old, or begun before a pause of its own
     std::int64_t oldestTakenNs = 0;    // the age of the oldest listing with files that the walk took
+    std::size_t remoteRequests = 0;    // the requests sent to list the remote sides
+    std::size_t remoteEntries = 0;     // the entries those listings held
 };

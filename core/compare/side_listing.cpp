@@ -1,5 +1,6 @@
 #include "core/compare/side_listing.h"
 
+#include "core/compare/remote_folder_listing.h"
 #include "core/system/name_order.h"
 #include "core/system/wildcard.h"
 
@@ -80,12 +81,23 @@ std::uint32_t NameIndex::Find(std::string_view name, bool folder) const {
     return kNone;
 }
 
-bool SideListing::Read(int folder, const std::vector<std::string>& patterns, bool withFolders,
+bool SideListing::Read(ListingSource folder, const std::vector<std::string>& patterns, bool withFolders,
                        const NameOrder& order, const SideListing* source, ListingProgress& progress) {
     Clear();
-    FolderListing listing(folder, [&](std::size_t bytes) { return progress.KeepGoing(bytes); });
+    if (folder.remote) {
+        const bool read = ReadEntries(*folder.remote, patterns, withFolders, order, source, progress);
+        folder.remote->Clear();
+        return read;
+    }
+    FolderListing listing(folder.folder, [&](std::size_t bytes) { return progress.KeepGoing(bytes); });
     if (!listing.Complete() && !progress.KeepGoing(0))
         return false;
+    return ReadEntries(listing, patterns, withFolders, order, source, progress);
+}
+
+template <typename Listing>
+bool SideListing::ReadEntries(Listing& listing, const std::vector<std::string>& patterns, bool withFolders,
+                              const NameOrder& order, const SideListing* source, ListingProgress& progress) {
     // A big folder's working memory is mostly its names and keys: each buffer is made the size it needs
     // before the next grows, rather than up to twice that.
     FitTightly(listing.Names());
@@ -113,7 +125,8 @@ bool SideListing::Read(int folder, const std::vector<std::string>& patterns, boo
     return true;
 }
 
-bool SideListing::ReadFiles(FolderListing& listing, const std::vector<std::string>& patterns,
+template <typename Listing>
+bool SideListing::ReadFiles(Listing& listing, const std::vector<std::string>& patterns,
                             const NameOrder& order, const NameIndex* source, ListingProgress& progress) {
     auto& entries = listing.Entries();
     // A file that a second pattern matches again takes the item that the first one made.
@@ -130,12 +143,12 @@ bool SideListing::ReadFiles(FolderListing& listing, const std::vector<std::strin
         for (std::uint32_t index = 0; index < entries.size(); ++index) {
             if (index % kCheckEvery == 0 && !progress.KeepGoing(listing.MemoryUsed() + MemoryUsed()))
                 return false;
-            FolderListing::Entry& entry = entries[index];
+            auto& entry = entries[index];
             const std::string_view name = listing.Name(entry);
             if (IsDotName(name) || !MatchesWildcard(name, pattern))
                 continue;
             timespec lastWrite{};
-            if (listing.Classify(entry, &lastWrite) != FolderListing::Kind::File)
+            if (listing.Classify(entry, &lastWrite) != Listing::Kind::File)
                 continue;
             if (!progress.Accepted())
                 return false;
@@ -158,15 +171,16 @@ bool SideListing::ReadFiles(FolderListing& listing, const std::vector<std::strin
     return true;
 }
 
-bool SideListing::ReadFolders(FolderListing& listing, const NameOrder& order, const NameIndex* source,
+template <typename Listing>
+bool SideListing::ReadFolders(Listing& listing, const NameOrder& order, const NameIndex* source,
                               ListingProgress& progress) {
     auto& entries = listing.Entries();
     for (std::uint32_t index = 0; index < entries.size(); ++index) {
         if (index % kCheckEvery == 0 && !progress.KeepGoing(listing.MemoryUsed() + MemoryUsed()))
             return false;
-        FolderListing::Entry& entry = entries[index];
+        auto& entry = entries[index];
         const std::string_view name = listing.Name(entry);
-        if (IsDotName(name) || listing.Classify(entry) != FolderListing::Kind::Folder)
+        if (IsDotName(name) || listing.Classify(entry) != Listing::Kind::Folder)
             continue;
         RoomForKey(name.size(), index, entries.size());
         Folder& folder = m_folders.emplace_back();

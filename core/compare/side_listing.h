@@ -13,7 +13,17 @@
 
 class NameIndex;
 class NameOrder;
+class RemoteFolderListing;
 struct KeySample;
+
+// Where one side of a folder pair is listed from: a local folder open as folder (-1: nothing), or a remote
+// folder's entries, which the listing takes.
+struct ListingSource {
+    ListingSource(int openFolder = -1) : folder(openFolder) {}
+    explicit ListingSource(RemoteFolderListing* entries) : remote(entries) {}
+    int folder = -1;
+    RemoteFolderListing* remote = nullptr;
+};
 
 // What a listing reports as it goes, and where it is told to stop: the walk pumps messages, a read-ahead
 // worker counts and looks for the end of the comparison.
@@ -78,15 +88,21 @@ private:
     friend struct PairListing;
     static constexpr std::uint32_t kBorrowed = 0x80000000;
 
-    // Lists the folder open as folder (-1 lists nothing) with the filter's patterns: the files, and the
-    // sub-folders too when withFolders, with their keys. The source side sorts its lists by name. The target
-    // side is given the source side: a name that side holds with the same bytes is not given a key but
-    // refers to that side's item. False when progress ended the listing; the listing is then empty.
-    bool Read(int folder, const std::vector<std::string>& patterns, bool withFolders, const NameOrder& order,
-              const SideListing* source, ListingProgress& progress);
-    bool ReadFiles(FolderListing& listing, const std::vector<std::string>& patterns, const NameOrder& order,
+    // Lists the folder with the filter's patterns: the files, and the sub-folders too when withFolders,
+    // with their keys. The source side sorts its lists by name. The target side is given the source side: a
+    // name that side holds with the same bytes is not given a key but refers to that side's item. False
+    // when progress ended the listing; the listing is then empty.
+    bool Read(ListingSource folder, const std::vector<std::string>& patterns, bool withFolders,
+              const NameOrder& order, const SideListing* source, ListingProgress& progress);
+    // The same from a local or a remote folder's entries.
+    template <typename Listing>
+    bool ReadEntries(Listing& listing, const std::vector<std::string>& patterns, bool withFolders,
+                     const NameOrder& order, const SideListing* source, ListingProgress& progress);
+    template <typename Listing>
+    bool ReadFiles(Listing& listing, const std::vector<std::string>& patterns, const NameOrder& order,
                    const NameIndex* source, ListingProgress& progress);
-    bool ReadFolders(FolderListing& listing, const NameOrder& order, const NameIndex* source,
+    template <typename Listing>
+    bool ReadFolders(Listing& listing, const NameOrder& order, const NameIndex* source,
                      ListingProgress& progress);
     // Makes room in the keys' buffer for one more key: for the whole folder once a few keys tell how much
     // that takes, rather than twice what is there each time.

@@ -149,6 +149,33 @@ SftpError SftpChannel::Send(std::string_view body) {
     return WriteAll(std::string_view(length, 4), body);
 }
 
+SftpError SftpChannel::ReadWithin(std::chrono::milliseconds wait) {
+    if (m_inputFd < 0)
+        return ConnectionLost();
+    if (m_ended)
+        return {};
+    pollfd input{m_inputFd, POLLIN, 0};
+    int ready = ::poll(&input, 1, static_cast<int>(std::clamp<long long>(wait.count(), 0, INT_MAX)));
+    if (ready < 0)
+        return errno == EINTR ? SftpError{} : SftpErrorFromNumber(errno);
+    if (ready > 0)
+        return ReadAvailable();
+    return {};
+}
+
+bool SftpChannel::ReceiveReady() const {
+    if (m_ended || m_inputFd < 0)
+        return true;
+    const std::size_t available = m_filled - m_consumed;
+    if (available < 4)
+        return false;
+    const auto* head = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_consumed);
+    const std::uint32_t length = (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) |
+                                 (std::uint32_t{head[2]} << 8) | head[3];
+    // A length Receive refuses is ready too: it breaks the stream at once.
+    return length == 0 || available >= 4 + std::size_t{length};
+}
+
 SftpError SftpChannel::Receive(std::string& body, std::size_t maxLength) {
     for (;;) {
         std::size_t available = m_filled - m_consumed;

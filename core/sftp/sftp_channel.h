@@ -30,6 +30,11 @@ public:
 
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
+    // Waits up to wait for input and reads what there is; a quiet server is no error here.
+    SftpError ReadWithin(std::chrono::milliseconds wait);
+    // Whether Receive would return at once: a whole packet is read, or the input has ended.
+    bool ReceiveReady() const;
+
 private:
     // Waits until the output takes bytes (when writing) and reads what input there is meanwhile.
     SftpError Wait(bool forWriting);

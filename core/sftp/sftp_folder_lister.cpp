@@ -115,6 +115,24 @@ std::optional<SftpFolderListing> SftpFolderLister::Next() {
     }
 }
 
+std::optional<SftpFolderListing> SftpFolderLister::NextArrived() {
+    for (;;) {
+        OpenQueued();
+        if (!m_finished.empty()) {
+            SftpFolderListing listing = std::move(m_finished.front());
+            m_finished.pop_front();
+            return listing;
+        }
+        if (m_inFlight.empty())
+            return std::nullopt;
+        SftpReply reply = m_session.Arrived([this](SftpRequestId id) { return m_inFlight.contains(id); });
+        if (reply.id == 0)
+            return std::nullopt;
+        auto node = m_inFlight.extract(reply.id);
+        Advance(std::move(node.mapped()), std::move(reply));
+    }
+}
+
 std::vector<SftpFolderListing> SftpListFolders(SftpSession& session, const std::vector<std::string>& paths,
                                                std::size_t window) {
     SftpFolderLister lister(session, window);

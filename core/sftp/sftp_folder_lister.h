@@ -31,6 +31,11 @@ public:
     void Add(std::string path);
     // The next finished listing, in the order they finish; none once every folder added is done.
     std::optional<SftpFolderListing> Next();
+    // The next finished listing from the replies that have arrived (SftpSession::ReadArrived), without
+    // waiting; none when no listing is finished by them.
+    std::optional<SftpFolderListing> NextArrived();
+    // Folders added and not yet handed out.
+    std::size_t Unfinished() const { return m_queued.size() + m_inFlight.size() + m_finished.size(); }
 
     // The requests sent so far.
     std::size_t RequestsSent() const { return m_requestsSent; }

@@ -266,20 +266,38 @@ SftpReply SftpSession::Await(SftpRequestId id) {
     return std::move(node.mapped());
 }
 
-SftpReply SftpSession::Next(const std::function<bool(SftpRequestId)>& mine) {
-    auto accepted = [&](SftpRequestId id) { return !mine || mine(id); };
+SftpReply SftpSession::Arrived(const std::function<bool(SftpRequestId)>& mine) {
     for (auto it = m_arrivalOrder.begin(); it != m_arrivalOrder.end();) {
         if (!m_arrived.contains(*it)) {
             it = m_arrivalOrder.erase(it);
             continue;
         }
-        if (accepted(*it)) {
+        if (!mine || mine(*it)) {
             SftpRequestId id = *it;
             m_arrivalOrder.erase(it);
             return std::move(m_arrived.extract(id).mapped());
         }
         ++it;
     }
+    return {0, SftpType::Status, {}, false, {}, {}, {}, {}};
+}
+
+void SftpSession::ReadArrived(std::chrono::milliseconds wait) {
+    if (IsBroken() || m_waiting.empty())
+        return;
+    if (!m_channel.ReceiveReady())
+        if (SftpError error = m_channel.ReadWithin(wait); error.IsError()) {
+            Break(error);
+            return;
+        }
+    while (!IsBroken() && !m_waiting.empty() && m_channel.ReceiveReady())
+        ReadOne();
+}
+
+SftpReply SftpSession::Next(const std::function<bool(SftpRequestId)>& mine) {
+    auto accepted = [&](SftpRequestId id) { return !mine || mine(id); };
+    if (SftpReply reply = Arrived(mine); reply.id != 0)
+        return reply;
     for (;;) {
         if (!std::any_of(m_waiting.begin(), m_waiting.end(), accepted))
             return {0, SftpType::Status, SftpErrorFromNumber(EINVAL), false, {}, {}, {}, {}};

@@ -86,6 +86,13 @@ public:
     // the requests mine accepts where it is given (so that two pipelines can share the session); with none
     // in flight, a reply with id 0 and EINVAL.
     SftpReply Next(const std::function<bool(SftpRequestId)>& mine = {});
+    // Reads the replies the server has sent, waiting up to wait for one while none has come and requests
+    // are in flight, without breaking the session when the server stays quiet; then Arrived collects them.
+    // This lets a caller do other work (pump a window's messages) between short waits.
+    void ReadArrived(std::chrono::milliseconds wait);
+    // A reply of those mine accepts that has arrived and is not yet collected, without waiting; id 0 when
+    // there is none.
+    SftpReply Arrived(const std::function<bool(SftpRequestId)>& mine = {});
     // Requests sent and not yet collected.
     std::size_t InFlight() const { return m_waiting.size() + m_arrived.size(); }
 

@@ -63,3 +63,13 @@ void SetProgramDataFolder(std::string folder) {
 std::string ProgramLocaleFolder() {
     return ProgramDataFolder() + "/locale";
 }
+
+std::string ProgramHelperPath(const std::string& name) {
+    const std::string executable = ExecutablePath();
+    const std::size_t slash = executable.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
+    const std::string beside = folder + "/" + name;
+    if (::access(beside.c_str(), X_OK) == 0)
+        return beside;
+    return Resolved(folder + "/" QUENDRIL_HELPERS_FROM_BIN "/" + name);
+}

@@ -20,6 +20,8 @@ public:
     int insertFailures = 0;
     int outOfMemory = 0;
     int outOfFileHandles = 0;
+    std::vector<std::string> remoteErrors;
+    SshTransport* transport = nullptr;
     std::vector<std::string> sourceStatus;
     std::function<void(ScanTestHost&)> onPump;
     FileRowStore rows;
@@ -41,4 +43,6 @@ public:
     void ReportInsertFailed() override { ++insertFailures; }
     void ReportOutOfMemory() override { ++outOfMemory; }
     void ReportOutOfFileHandles() override { ++outOfFileHandles; }
+    SshTransport* Transport() override { return transport; }
+    void ReportRemoteError(std::string_view message) override { remoteErrors.emplace_back(message); }
 };

@@ -1,9 +1,10 @@
 #include "ui/shell/folder_compare_app.h"
 
-#include "core/system/busy_cursor.h"
 #include "core/settings/settings_database.h"
 #include "core/shell/command_ids.h"
+#include "core/system/busy_cursor.h"
 #include "ui/common/user_language.h"
+#include "ui/remote/program_transport.h"
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/header_doc.h"
@@ -13,6 +14,9 @@
 
 #include <wx/cshelp.h>
 #include <wx/docview.h>
+
+CFolderCompareApp::CFolderCompareApp() = default;
+CFolderCompareApp::~CFolderCompareApp() = default;
 
 bool CFolderCompareApp::AnswersCommand(int id) {
     return id == ID_APP_ABOUT;
@@ -25,6 +29,7 @@ bool CFolderCompareApp::OnInit() {
     Bind(wxEVT_MENU, &CFolderCompareApp::OnAppAbout, this, ID_APP_ABOUT);
     wxHelpProvider::Set(new wxSimpleHelpProvider);
     SetBusyCursorHooks({[] { wxBeginBusyCursor(); }, [] { wxEndBusyCursor(); }});
+    m_transport = std::make_unique<ProgramTransport>();
 
     m_pDocManager = new wxDocManager;
     new wxDocTemplate(m_pDocManager, "Quendril Document", "", "", "", "Quendril.Document", "Quendril View",
@@ -50,6 +55,8 @@ int CFolderCompareApp::OnExit() {
     delete m_pDocManager;
     m_pDocManager = nullptr;
     delete wxHelpProvider::Set(nullptr);
+    // The control masters to SSH servers exit with the program.
+    m_transport.reset();
     // Closing the store folds its write-ahead journal back into it, so that only the store is left.
     CloseSettingsStore();
     return wxApp::OnExit();

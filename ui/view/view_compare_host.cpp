@@ -3,6 +3,7 @@
 #include "ui/common/message_pump.h"
 #include "ui/common/program_message.h"
 #include "ui/common/shown_text.h"
+#include "ui/remote/program_transport.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
 
@@ -57,6 +58,15 @@ void ViewCompareHost::ReportInsertFailed() {
 
 void ViewCompareHost::ReportOutOfMemory() {
     ShowProgramMessage(_("List control is out of memory"), m_view.GetFrame());
+}
+
+SshTransport* ViewCompareHost::Transport() {
+    ProgramTransport* program = ProgramTransport::Current();
+    return program ? &program->Transport() : nullptr;
+}
+
+void ViewCompareHost::ReportRemoteError(std::string_view message) {
+    ShowProgramMessage(ShownText(message), m_view.GetFrame());
 }
 
 void ViewCompareHost::ReportOutOfFileHandles() {

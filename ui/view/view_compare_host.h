@@ -23,6 +23,8 @@ public:
     void ReportInsertFailed() override;
     void ReportOutOfMemory() override;
     void ReportOutOfFileHandles() override;
+    SshTransport* Transport() override;
+    void ReportRemoteError(std::string_view message) override;
 
 private:
     // Takes the rows of the finished pairs into the list, unless it took rows in less than 30 ms ago.
