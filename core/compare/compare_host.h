@@ -38,7 +38,7 @@ public:
     // is none.
     virtual SshTransport* Transport() { return nullptr; }
     // Shows why a remote side could not be compared (its connection could not be made, or it ended during
-    // the comparison, which has then stopped with the rows listed until then) and returns when the user
-    // has closed it.
+    // the comparison, which has then stopped with the rows listed until then; not after Stop Compare) and
+    // returns when the user has closed it.
     virtual void ReportRemoteError(std::string_view message) = 0;
 };

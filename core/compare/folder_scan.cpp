@@ -496,7 +496,7 @@ void CompareFolderPair(CompareHost& host, const std::string& sourceFolder, const
         host.ReportOutOfMemory();
     else if (outOfHandles)
         host.ReportOutOfFileHandles();
-    else if (!remoteError.empty())
+    else if (!remoteError.empty() && host.IsComparing() && !host.IsClosing())
         host.ReportRemoteError(remoteError);
 }
 
