@@ -112,7 +112,7 @@ private:
 int Usage() {
     std::fputs("usage: quendril-scan [--recurse] [--filter-setting N] [--long-dates] [--workers N] "
                "[--read-ahead-budget BYTES] [--listing-lifetime MS] [--read-ahead-statistics] "
-               "[--ssh-config FILE] [--ssh-program PATH] SOURCE TARGET FILTER\n",
+               "[--ssh-config FILE] [--ssh-program PATH] [--ssh-runtime FOLDER] SOURCE TARGET FILTER\n",
                stderr);
     return 2;
 }
@@ -274,6 +274,8 @@ int RunScanTool(int argc, char** argv) {
             tuning.listingLifetimeNs = milliseconds * 1'000'000;
         } else if (arg == "--ssh-config" && i + 1 < argc) {
             ssh.configFile = argv[++i];
+        } else if (arg == "--ssh-runtime" && i + 1 < argc) {
+            ssh.runtimeFolder = argv[++i];
         } else if (arg == "--ssh-program" && i + 1 < argc) {
             ssh.sshProgram = argv[++i];
         } else if (arg == "--filter-setting" && i + 1 < argc) {

@@ -18,7 +18,8 @@ void WriteScanReport(const FileRowStore& rows, std::FILE* out);
 
 // The scan tool: quendril-scan [--recurse] [--filter-setting N] [--long-dates] SOURCE TARGET FILTER. A
 // SOURCE or TARGET may be a remote folder text, reached through the system's ssh (--ssh-program, with
-// --ssh-config as its configuration file), which may ask nothing.
+// --ssh-config as its configuration file and its control sockets in --ssh-runtime's private folder),
+// which may ask nothing.
 // Returns the exit status: 0; 1 when memory ran out (the rows listed until then are printed); 2 after
 // printing the usage for a usage error; 3 when a folder could not be opened for want of file handles (the
 // rows listed until then are printed); 4 when the settings the scan reads could not be stored; 5 when a

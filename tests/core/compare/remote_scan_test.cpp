@@ -4,6 +4,7 @@
 #include "core/settings/settings_layout.h"
 #include "tests/support/fake_ssh.h"
 #include "tests/support/fresh_settings_store.h"
+#include "tests/support/odd_trees.h"
 #include "tests/support/scan_test_host.h"
 #include "tests/support/test_tree.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::time_t kNoon = 1700000000;
 
 // The comparison with either side on a server reached through the transport, against the same comparison
 // of the local folders: each run's rows, one line each with their folders relative to the top folders.
@@ -72,27 +71,6 @@ protected:
     TestTree target;
 };
 
-// Names of every kind the server sends as bytes, links to folders and files, a loop, a FIFO and nested
-// folders, with the target side sharing some of them at other times.
-void MakeOddTrees(TestTree& source, TestTree& target) {
-    for (const char* name : {"plain.txt", "new\nline.txt", "back\\slash.txt", "bad\xff.txt", ".hidden.txt",
-                             "sub/inner.txt", "sub/deep/deepest.txt", "zzz/last.txt", ".dotdir/seen.txt"})
-        source.file(name, kNoon);
-    source.file("older.txt", kNoon - 3600);
-    source.symlink("aaa link", "zzz");      // entered through the link first, then again by its own name
-    source.symlink("sub/link to sub", "."); // a loop: never followed
-    source.symlink("sub/deep/up", "../.."); // a loop back to the top
-    source.symlink("file link.txt", "plain.txt");
-    source.symlink("broken.txt", "nowhere");
-    ASSERT_EQ(::mkfifo(source.path("pipe.txt").c_str(), 0600), 0);
-    target.file("plain.txt", kNoon);
-    target.file("older.txt", kNoon);
-    target.file("bad\xff.txt", kNoon + 60);
-    target.file("sub/inner.txt", kNoon - 60);
-    target.file("only in target.txt", kNoon);
-    target.folder("zzz");
-}
-
 TEST_F(RemoteScanTest, RemoteSidesListTheRowsOfLocalOnes) {
     MakeOddTrees(source, target);
     for (bool recurse : {true, false}) {
@@ -111,8 +89,8 @@ TEST_F(RemoteScanTest, RemoteSidesListTheRowsOfLocalOnes) {
 
 TEST_F(RemoteScanTest, MissingRemoteTopFolderIsAnEmptySide) {
     host.recurse = true;
-    source.file("a.txt", kNoon);
-    source.file("sub/b.txt", kNoon);
+    source.file("a.txt", kOddTreesNoon);
+    source.file("sub/b.txt", kOddTreesNoon);
     const std::vector<std::string> local = Scan(source.root(), target.root() + "/missing");
     EXPECT_EQ(local.back(), "missing 1");
     EXPECT_EQ(Scan(source.root(), Remote(target, "/missing")), local);
@@ -125,7 +103,7 @@ TEST_F(RemoteScanTest, ListingTakesFewRequestsPerEntry) {
         for (int file = 0; file < 250; ++file)
             source.file("f" + std::to_string(folder) + "/n" + std::to_string(folder % 3) + "/" +
                             std::to_string(file) + ".txt",
-                        kNoon);
+                        kOddTreesNoon);
     Scan(Remote(source), target.root());
     ASSERT_GT(statistics.remoteEntries, 5000u);
     EXPECT_LE(statistics.remoteRequests * 100, 6 * statistics.remoteEntries)
@@ -137,7 +115,7 @@ TEST_F(RemoteScanTest, LostConnectionEndsTheComparisonWithItsMessage) {
     std::string chain;
     for (int level = 0; level < 12; ++level) {
         chain += "/level" + std::to_string(level);
-        source.file(chain.substr(1) + "/file.txt", kNoon);
+        source.file(chain.substr(1) + "/file.txt", kOddTreesNoon);
     }
     int pairs = 0;
     host.onPump = [&](ScanTestHost&) {
