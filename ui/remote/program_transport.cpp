@@ -30,6 +30,9 @@ SshTransport& ProgramTransport::Transport() {
 }
 
 void ProgramTransport::UseSettings(SshSettings settings) {
+    if (m_transport)
+        m_transport->Shutdown();
+    m_transport.reset();
     m_settings = std::move(settings);
 }
 

@@ -18,7 +18,7 @@ public:
     ProgramTransport& operator=(const ProgramTransport&) = delete;
 
     SshTransport& Transport();
-    // How ssh is started, for the tests; takes effect where the transport is not made yet.
+    // How ssh is started, for the tests: a transport made before is ended, and the next is made with them.
     void UseSettings(SshSettings settings);
 
     // The application's, while it runs; null before and after.

@@ -2,6 +2,7 @@
 
 #include "core/compare/folder_scan.h"
 #include "core/operations/status_texts.h"
+#include "core/remote/remote_folder_text.h"
 #include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
 #include "ui/common/accessible_announcement.h"
@@ -28,6 +29,13 @@ std::string FileSystemText(const wxString& text) {
     return bytes ? std::string(bytes.data()) : std::string();
 }
 
+// A typed folder as the box and its history keep it: a folder on an SSH server in its sftp:// form, so
+// that "host:path" and its sftp:// text are one entry.
+wxString BoxFolderText(const wxString& text) {
+    const FolderTextParse parse = ParseFolderText(FileSystemText(text));
+    return parse.kind == FolderTextKind::Remote ? wxString::FromUTF8(CanonicalFolderText(parse.folder)) : text;
+}
+
 } // namespace
 
 ViewCommandHost::ViewCommandHost(CHeaderView& view) : m_view(view), m_batches(view) {}
@@ -38,8 +46,11 @@ ViewCommandHost::ViewCommandHost(CHeaderView& view, const wxString& source, cons
 
 void ViewCommandHost::TakeBoxTexts() {
     // A line break at the end is never part of a folder or a pattern.
-    m_source = WithoutEndLineBreaks(m_view.SourceBox()->GetValue());
-    m_target = WithoutEndLineBreaks(m_view.TargetBox()->GetValue());
+    m_source = BoxFolderText(WithoutEndLineBreaks(m_view.SourceBox()->GetValue()));
+    m_target = BoxFolderText(WithoutEndLineBreaks(m_view.TargetBox()->GetValue()));
+    for (auto [box, text] : {std::pair{m_view.SourceBox(), &m_source}, std::pair{m_view.TargetBox(), &m_target}})
+        if (box->GetValue() != *text && ParseFolderText(FileSystemText(*text)).kind == FolderTextKind::Remote)
+            box->ChangeValue(*text);
     m_filter = WithoutEndLineBreaks(m_view.FileTypesBox()->GetValue());
 }
 
