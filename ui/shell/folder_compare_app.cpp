@@ -1,10 +1,12 @@
 #include "ui/shell/folder_compare_app.h"
 
+#include "core/remote/program_transport.h"
 #include "core/settings/settings_database.h"
 #include "core/shell/command_ids.h"
+#include "core/shell/program_data.h"
 #include "core/system/busy_cursor.h"
 #include "ui/common/user_language.h"
-#include "ui/remote/program_transport.h"
+#include "ui/remote/askpass_dialogs.h"
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/header_doc.h"
@@ -29,7 +31,11 @@ bool CFolderCompareApp::OnInit() {
     Bind(wxEVT_MENU, &CFolderCompareApp::OnAppAbout, this, ID_APP_ABOUT);
     wxHelpProvider::Set(new wxSimpleHelpProvider);
     SetBusyCursorHooks({[] { wxBeginBusyCursor(); }, [] { wxEndBusyCursor(); }});
-    m_transport = std::make_unique<ProgramTransport>();
+    // ssh's questions come to the program's own dialogs through its askpass helper.
+    m_askpass = std::make_unique<AskpassDialogs>();
+    SshSettings ssh;
+    ssh.askpassProgram = ProgramHelperPath("quendril-askpass");
+    m_transport = std::make_unique<ProgramTransport>(std::move(ssh), m_askpass.get());
 
     m_pDocManager = new wxDocManager;
     new wxDocTemplate(m_pDocManager, "Quendril Document", "", "", "", "Quendril.Document", "Quendril View",
@@ -57,6 +63,7 @@ int CFolderCompareApp::OnExit() {
     delete wxHelpProvider::Set(nullptr);
     // The control masters to SSH servers exit with the program.
     m_transport.reset();
+    m_askpass.reset();
     // Closing the store folds its write-ahead journal back into it, so that only the store is left.
     CloseSettingsStore();
     return wxApp::OnExit();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <wx/app.h>
 
+class AskpassDialogs;
 class ProgramTransport;
 class wxDocManager;
 
@@ -23,6 +24,7 @@ private:
     void OnAppAbout(wxCommandEvent& event);
 
     wxDocManager* m_pDocManager = nullptr;
+    std::unique_ptr<AskpassDialogs> m_askpass;
     std::unique_ptr<ProgramTransport> m_transport;
 };
 

@@ -1,9 +1,9 @@
 #include "ui/view/view_compare_host.h"
 
+#include "core/remote/program_transport.h"
 #include "ui/common/message_pump.h"
 #include "ui/common/program_message.h"
 #include "ui/common/shown_text.h"
-#include "ui/remote/program_transport.h"
 #include "ui/view/file_list_ctrl.h"
 #include "ui/view/header_view.h"
 

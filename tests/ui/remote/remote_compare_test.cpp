@@ -1,11 +1,12 @@
+#include "core/remote/program_transport.h"
 #include "tests/support/odd_trees.h"
 #include "tests/support/ssh_test_server.h"
 #include "tests/ui/support/compare_fixture.h"
 #include "tests/ui/support/modal_answer.h"
 #include "ui/common/question_dialog.h"
-#include "ui/remote/program_transport.h"
 #include "ui/remote/secret_dialog.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -96,7 +97,10 @@ TEST(RemoteCompare, RemoteSourceShowsTheRowsOfALocalOneAndAsksOnlyOnce) {
         EXPECT_EQ(dialogs.count, 0);
     }
     EXPECT_EQ(ShownRows(remote, target.root()), local);
+    // The transport's end tells the control master to exit: its socket goes.
     program->UseSettings({});
+    for (const auto& entry : std::filesystem::directory_iterator(runtime.Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("ssh-")) << entry.path();
 }
 
 } // namespace

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "core/remote/askpass_server.h"
 #include "core/remote/ssh_transport.h"
 
 #include <memory>
 
-class AskpassDialogs;
-
 // The program's one transport to SSH servers, which the application holds for its whole run: made when a
-// comparison first needs it, with ssh's questions in the program's own dialogs, so that every channel to a
-// server shares one control master and a second comparison asks nothing again. When the application ends
-// it goes, and the control masters are told to exit.
+// comparison first needs it, so that every channel to a server shares one control master and a second
+// comparison asks nothing again. When it goes, the control masters are told to exit.
 class ProgramTransport {
 public:
-    ProgramTransport();
+    // askpass answers ssh's questions (the program's own dialogs) and must outlive the transport.
+    ProgramTransport(SshSettings settings, AskpassHost* askpass);
     ~ProgramTransport();
     ProgramTransport(const ProgramTransport&) = delete;
     ProgramTransport& operator=(const ProgramTransport&) = delete;
@@ -26,6 +25,6 @@ public:
 
 private:
     SshSettings m_settings;
-    std::unique_ptr<AskpassDialogs> m_askpass;
+    AskpassHost* m_pAskpass;
     std::unique_ptr<SshTransport> m_transport;
 };

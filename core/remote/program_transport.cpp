@@ -1,7 +1,6 @@
-#include "ui/remote/program_transport.h"
+#include "core/remote/program_transport.h"
 
-#include "core/shell/program_data.h"
-#include "ui/remote/askpass_dialogs.h"
+#include <utility>
 
 namespace {
 
@@ -9,8 +8,8 @@ ProgramTransport* g_pCurrent = nullptr;
 
 } // namespace
 
-ProgramTransport::ProgramTransport() {
-    m_settings.askpassProgram = ProgramHelperPath("quendril-askpass");
+ProgramTransport::ProgramTransport(SshSettings settings, AskpassHost* askpass)
+    : m_settings(std::move(settings)), m_pAskpass(askpass) {
     g_pCurrent = this;
 }
 
@@ -22,10 +21,8 @@ ProgramTransport::~ProgramTransport() {
 }
 
 SshTransport& ProgramTransport::Transport() {
-    if (!m_transport) {
-        m_askpass = std::make_unique<AskpassDialogs>();
-        m_transport = std::make_unique<SshTransport>(m_settings, m_askpass.get());
-    }
+    if (!m_transport)
+        m_transport = std::make_unique<SshTransport>(m_settings, m_pAskpass);
     return *m_transport;
 }
 
