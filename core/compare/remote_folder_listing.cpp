@@ -3,7 +3,11 @@
 #include <limits>
 
 long RemoteFolderListing::Add(std::string_view name, Kind kind, bool link, std::uint64_t value) {
-    if (name.empty() || name.size() > std::numeric_limits<std::uint16_t>::max() ||
+    // The server is outside input: a name that is not one step below the folder would lead a copy or a
+    // delete elsewhere.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos ||
+        name.size() > std::numeric_limits<std::uint16_t>::max() ||
         m_names.size() + name.size() >= std::numeric_limits<std::uint32_t>::max())
         return -1;
     Entry& entry = m_entries.emplace_back();

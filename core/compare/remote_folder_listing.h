@@ -22,7 +22,8 @@ public:
     using Kind = FolderListing::Kind;
 
     // Adds an entry; value is a file's last-write time or a folder link's target (its identity's number).
-    // A name too long for an entry is left out. Returns the entry's index, or -1 when it was left out.
+    // A name that is not one name below the folder (".", "..", one with a slash or a NUL) and one too long
+    // for an entry are left out. Returns the entry's index, or -1 when it was left out.
     long Add(std::string_view name, Kind kind, bool link, std::uint64_t value = 0);
     // Gives an entry added as Unknown its kind once it is known.
     void Resolve(std::size_t index, Kind kind, std::uint64_t value = 0);
