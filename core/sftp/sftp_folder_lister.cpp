@@ -74,18 +74,21 @@ void SftpFolderLister::Advance(Folder folder, SftpReply reply) {
             m_finished.push_back(std::move(folder.listing));
             return;
         }
-        PacketWriter request = ended ? SftpHandleRequest(SftpType::Close, folder.handle)
-                                     : SftpHandleRequest(SftpType::Readdir, folder.handle);
-        if (ended)
-            folder.stage = Stage::Closing;
+        if (!ended) {
+            PacketWriter request = SftpHandleRequest(SftpType::Readdir, folder.handle);
+            SendFor(std::move(folder), std::move(request));
+            return;
+        }
+        // A folder read to its end is listed at once, whatever its close says: the caller goes on (to the
+        // folders below it) while the CLOSE is on its way.
+        m_finished.push_back(std::move(folder.listing));
+        folder.listing = {};
+        folder.stage = Stage::Closing;
+        PacketWriter request = SftpHandleRequest(SftpType::Close, folder.handle);
         SendFor(std::move(folder), std::move(request));
         return;
     }
     case Stage::Closing:
-        // A folder read to its end is listed whatever its close says, unless the session broke meanwhile.
-        if (m_session.IsBroken() && !folder.listing.error.IsError())
-            folder.listing.error = m_session.BrokenBy();
-        m_finished.push_back(std::move(folder.listing));
         return;
     }
 }
@@ -105,6 +108,8 @@ std::optional<SftpFolderListing> SftpFolderLister::Next() {
         if (node.empty()) {
             // None of ours is left in the session (another caller collected them): they end with its error.
             for (auto& [id, folder] : m_inFlight) {
+                if (folder.stage == Stage::Closing)
+                    continue;
                 folder.listing.error = reply.error;
                 m_finished.push_back(std::move(folder.listing));
             }

@@ -20,7 +20,8 @@ struct SftpFolderListing {
 
 // Lists many folders at once over one session: up to a window of folders are open together, each with its
 // next request in flight (OPENDIR, READDIR until the end, CLOSE), and the listings are handed out as they
-// finish. The window is kept under the server's limit of open handles where it names one.
+// finish, once the end is read (the CLOSE is collected later). The window is kept under the server's limit of
+// open handles where it names one.
 class SftpFolderLister {
 public:
     static constexpr std::size_t kDefaultWindow = 256;
@@ -29,7 +30,7 @@ public:
 
     // Queues a folder; it is opened once the window has room.
     void Add(std::string path);
-    // The next finished listing, in the order they finish; none once every folder added is done.
+    // The next finished listing, in the order they finish; none once every folder added is done and closed.
     std::optional<SftpFolderListing> Next();
     // The next finished listing from the replies that have arrived (SftpSession::ReadArrived), without
     // waiting; none when no listing is finished by them.
