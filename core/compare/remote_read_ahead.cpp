@@ -18,7 +18,7 @@ RemoteReadAhead::RemoteReadAhead(SftpSession& session, std::string top, bool rec
     : m_session(session), m_lister(session), m_bRecurse(recurse), m_budget(budgetBytes) {
     m_seen.insert(top);
     m_folders[top];
-    m_stack.push_back(std::move(top));
+    m_queued.emplace(std::string(), std::move(top));
 }
 
 FolderIdentity RemoteReadAhead::IdentityOf(const std::string& path) {
@@ -36,19 +36,19 @@ const std::string& RemoteReadAhead::PathOf(const FolderIdentity& identity) const
                : kNone;
 }
 
-void RemoteReadAhead::ReadAheadOf(const std::string& path) {
+void RemoteReadAhead::ReadAheadOf(const std::string& path, std::string place) {
     if (!m_bRecurse || !m_seen.insert(path).second)
         return;
-    m_folders[path];
-    m_stack.push_back(path);
+    m_folders[path].place = place;
+    m_queued.emplace(std::move(place), path);
 }
 
 void RemoteReadAhead::SendQueued() {
     // The window of folders being listed stays full while the listings ahead leave room in the budget.
-    while (!m_stack.empty() && m_held < m_budget &&
+    while (!m_queued.empty() && m_held < m_budget &&
            m_lister.Unfinished() < SftpFolderLister::kDefaultWindow) {
-        std::string path = std::move(m_stack.back());
-        m_stack.pop_back();
+        std::string path = std::move(m_queued.begin()->second);
+        m_queued.erase(m_queued.begin());
         auto folder = m_folders.find(path);
         if (folder == m_folders.end() || folder->second.state != State::Queued)
             continue;
@@ -73,34 +73,51 @@ void RemoteReadAhead::Listed(SftpFolderListing listing) {
         return;
     }
     m_entriesListed += listing.entries.size();
-    std::vector<std::string> children;
-    for (SftpName& entry : listing.entries) {
+    // The sub-folders' places follow from their names' order; a link's is kept until it is known to lead
+    // to a folder.
+    std::vector<std::size_t> candidates;
+    for (std::size_t index = 0; index < listing.entries.size(); ++index) {
+        const SftpName& entry = listing.entries[index];
+        const SftpFileType type = entry.attributes.Type();
+        if ((type == SftpFileType::Folder || type == SftpFileType::Link) && !entry.name.empty() &&
+            entry.name[0] != '.')
+            candidates.push_back(index);
+    }
+    std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+        return listing.entries[a].name < listing.entries[b].name;
+    });
+    std::vector<std::string> places(listing.entries.size());
+    for (std::size_t rank = 0; rank < candidates.size(); ++rank) {
+        std::string& place = places[candidates[rank]];
+        place = folder.place;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            place += static_cast<char>((rank >> shift) & 0xff);
+    }
+    for (std::size_t index = 0; index < listing.entries.size(); ++index) {
+        SftpName& entry = listing.entries[index];
         const SftpAttributes& attributes = entry.attributes;
         const SftpFileType type = attributes.Type();
         const bool dotName = !entry.name.empty() && entry.name[0] == '.';
         if (type == SftpFileType::Link) {
             // What a link is, is what it leads to; a name the walk never looks at needs no question.
-            const long index = folder.listing.Add(entry.name, RemoteFolderListing::Kind::Unknown, true);
-            if (index < 0 || dotName)
+            const long at = folder.listing.Add(entry.name, RemoteFolderListing::Kind::Unknown, true);
+            if (at < 0 || dotName)
                 continue;
             std::string path = RemoteChildPath(listing.path, entry.name);
             const SftpRequestId id = m_session.Send(SftpPathRequest(SftpType::Stat, path));
             ++m_linkRequests;
-            m_links.emplace(id,
-                            LinkQuery{listing.path, static_cast<std::size_t>(index), std::move(path), false});
+            m_links.emplace(id, LinkQuery{listing.path, static_cast<std::size_t>(at), std::move(path),
+                                          std::move(places[index]), false});
             ++folder.unresolved;
         } else if (type == SftpFileType::Regular) {
             folder.listing.Add(entry.name, RemoteFolderListing::Kind::File, false, attributes.mtime);
         } else if (type == SftpFileType::Folder) {
             if (folder.listing.Add(entry.name, RemoteFolderListing::Kind::Folder, false) >= 0 && !dotName)
-                children.push_back(RemoteChildPath(listing.path, entry.name));
+                ReadAheadOf(RemoteChildPath(listing.path, entry.name), std::move(places[index]));
         } else {
             folder.listing.Add(entry.name, RemoteFolderListing::Kind::Other, false);
         }
     }
-    // The first sub-folder goes on the top of the stack, so the reading goes down first as the walk does.
-    for (auto child = children.rbegin(); child != children.rend(); ++child)
-        ReadAheadOf(*child);
     if (folder.unresolved == 0)
         Finished(folder);
 }
@@ -131,7 +148,7 @@ void RemoteReadAhead::LinkAnswered(SftpReply reply) {
         SftpResult<std::string> canonical = OneNameOf(std::move(reply));
         if (canonical.Ok()) {
             folder.listing.Resolve(query.entry, Kind::Folder, IdentityOf(canonical.value).inode);
-            ReadAheadOf(canonical.value);
+            ReadAheadOf(canonical.value, std::move(query.place));
         } else {
             folder.listing.Resolve(query.entry, Kind::Gone);
         }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,7 +15,8 @@
 
 // The folders of a remote side listed ahead of the walk, many at once over the side's one session
 // (SftpFolderLister), so that the walk's folders cost no round trip each. It starts at the top folder and
-// goes on, roughly in the walk's depth-first order, to every sub-folder the walk may enter: folders whose
+// goes on, in the walk's depth-first order (sub-folders by their names' bytes), to every sub-folder the
+// walk may enter: folders whose
 // names do not start with a full stop, and the folders links lead to (each link asked with STAT, a link to
 // a folder then with REALPATH for the canonical path that is its identity). Each canonical path is read
 // ahead once, so a loop of links ends. Listings ahead of the walk hold at most a memory budget; a folder
@@ -49,12 +51,16 @@ private:
         State state = State::Queued;
         RemoteFolderListing listing;
         std::size_t unresolved = 0; // links of the listing still being asked about
+        // The folder's place in the walk's order: each level's place among its parent's sub-folders, as
+        // four bytes big-endian, so that the lesser key comes first.
+        std::string place;
     };
     struct LinkQuery {
         std::string folder;
         std::size_t entry;
         std::string path;
-        bool realPath; // the REALPATH of a link to a folder, after its STAT
+        std::string place; // the place of the folder it leads to
+        bool realPath;     // the REALPATH of a link to a folder, after its STAT
     };
 
     // Takes in what has arrived and sends what the budget allows.
@@ -62,7 +68,7 @@ private:
     void SendQueued();
     void Listed(SftpFolderListing listing);
     void LinkAnswered(SftpReply reply);
-    void ReadAheadOf(const std::string& path);
+    void ReadAheadOf(const std::string& path, std::string place);
     void Finished(Folder& folder);
 
     SftpSession& m_session;
@@ -71,7 +77,7 @@ private:
     std::size_t m_budget;
     std::size_t m_held = 0; // bytes of the finished listings the walk has not taken
     std::unordered_map<std::string, Folder> m_folders;
-    std::vector<std::string> m_stack; // folders to read ahead, the next at the back
+    std::map<std::string, std::string> m_queued; // folders to read ahead by their places, the next first
     std::unordered_set<std::string> m_seen;
     std::unordered_map<SftpRequestId, LinkQuery> m_links;
     std::size_t m_linkRequests = 0;

@@ -16,6 +16,9 @@ std::size_t FittedWindow(const SftpSession& session, std::size_t window) {
     return std::max<std::size_t>(1, window);
 }
 
+// OpenSSH's server gives at most this many names a READDIR: a reply as full leaves more to read.
+constexpr std::size_t kFullReaddir = 100;
+
 bool IsDotEntry(const std::string& name) {
     return name == "." || name == "..";
 }
@@ -29,36 +32,41 @@ void SftpFolderLister::Add(std::string path) {
     m_queued.push_back(std::move(path));
 }
 
-void SftpFolderLister::SendFor(Folder folder, PacketWriter request) {
+void SftpFolderLister::SendFor(std::uint64_t number, Folder& folder, PacketWriter request) {
     ++m_requestsSent;
-    SftpRequestId id = m_session.Send(std::move(request));
-    m_inFlight.emplace(id, std::move(folder));
+    ++folder.outstanding;
+    m_inFlight.emplace(m_session.Send(std::move(request)), number);
 }
 
 void SftpFolderLister::OpenQueued() {
-    while (m_inFlight.size() < m_window && !m_queued.empty()) {
-        Folder folder;
+    while (m_open.size() < m_window && !m_queued.empty()) {
+        const std::uint64_t number = m_nextFolder++;
+        Folder& folder = m_open[number];
         folder.listing.path = std::move(m_queued.front());
         m_queued.pop_front();
-        PacketWriter request = SftpPathRequest(SftpType::Opendir, folder.listing.path);
-        SendFor(std::move(folder), std::move(request));
+        SendFor(number, folder, SftpPathRequest(SftpType::Opendir, folder.listing.path));
     }
 }
 
-void SftpFolderLister::Advance(Folder folder, SftpReply reply) {
+void SftpFolderLister::Advance(std::uint64_t number, SftpReply reply) {
+    auto place = m_open.find(number);
+    Folder& folder = place->second;
+    --folder.outstanding;
     switch (folder.stage) {
     case Stage::Opening: {
         SftpResult<std::string> handle = HandleOf(std::move(reply));
         if (!handle.Ok()) {
             folder.listing.error = std::move(handle.error);
             m_finished.push_back(std::move(folder.listing));
-            return;
+            folder.stage = Stage::Closing;
+            break;
         }
         folder.handle = std::move(handle.value);
         folder.stage = Stage::Reading;
-        PacketWriter request = SftpHandleRequest(SftpType::Readdir, folder.handle);
-        SendFor(std::move(folder), std::move(request));
-        return;
+        // Two READDIRs at once: a small folder's names and its end come in one round trip.
+        for (int request = 0; request < 2; ++request)
+            SendFor(number, folder, SftpHandleRequest(SftpType::Readdir, folder.handle));
+        break;
     }
     case Stage::Reading: {
         bool ended = reply.endOfFile;
@@ -67,30 +75,31 @@ void SftpFolderLister::Advance(Folder folder, SftpReply reply) {
             folder.listing.error = std::move(names.error);
             ended = true;
         }
+        const std::size_t count = names.value.size();
         for (SftpName& entry : names.value)
             if (!IsDotEntry(entry.name))
                 folder.listing.entries.push_back(std::move(entry));
-        if (ended && m_session.IsBroken()) {
-            m_finished.push_back(std::move(folder.listing));
-            return;
-        }
         if (!ended) {
-            PacketWriter request = SftpHandleRequest(SftpType::Readdir, folder.handle);
-            SendFor(std::move(folder), std::move(request));
-            return;
+            // A full reply leaves more to read: another READDIR keeps two in flight. After a short one the
+            // READDIR in flight finds the end, or one is sent where none is.
+            if (count >= kFullReaddir || folder.outstanding == 0)
+                SendFor(number, folder, SftpHandleRequest(SftpType::Readdir, folder.handle));
+            break;
         }
         // A folder read to its end is listed at once, whatever its close says: the caller goes on (to the
         // folders below it) while the CLOSE is on its way.
         m_finished.push_back(std::move(folder.listing));
         folder.listing = {};
         folder.stage = Stage::Closing;
-        PacketWriter request = SftpHandleRequest(SftpType::Close, folder.handle);
-        SendFor(std::move(folder), std::move(request));
-        return;
+        if (!m_session.IsBroken())
+            SendFor(number, folder, SftpHandleRequest(SftpType::Close, folder.handle));
+        break;
     }
     case Stage::Closing:
-        return;
+        break;
     }
+    if (folder.stage == Stage::Closing && folder.outstanding == 0)
+        m_open.erase(place);
 }
 
 std::optional<SftpFolderListing> SftpFolderLister::Next() {
@@ -107,16 +116,17 @@ std::optional<SftpFolderListing> SftpFolderLister::Next() {
         auto node = m_inFlight.extract(reply.id);
         if (node.empty()) {
             // None of ours is left in the session (another caller collected them): they end with its error.
-            for (auto& [id, folder] : m_inFlight) {
+            for (auto& [number, folder] : m_open) {
                 if (folder.stage == Stage::Closing)
                     continue;
                 folder.listing.error = reply.error;
                 m_finished.push_back(std::move(folder.listing));
             }
+            m_open.clear();
             m_inFlight.clear();
             continue;
         }
-        Advance(std::move(node.mapped()), std::move(reply));
+        Advance(node.mapped(), std::move(reply));
     }
 }
 
@@ -134,7 +144,7 @@ std::optional<SftpFolderListing> SftpFolderLister::NextArrived() {
         if (reply.id == 0)
             return std::nullopt;
         auto node = m_inFlight.extract(reply.id);
-        Advance(std::move(node.mapped()), std::move(reply));
+        Advance(node.mapped(), std::move(reply));
     }
 }
 

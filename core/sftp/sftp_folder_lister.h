@@ -4,6 +4,7 @@
 #include "core/sftp/sftp_session.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ struct SftpFolderListing {
 };
 
 // Lists many folders at once over one session: up to a window of folders are open together, each with its
-// next request in flight (OPENDIR, READDIR until the end, CLOSE), and the listings are handed out as they
-// finish, once the end is read (the CLOSE is collected later). The window is kept under the server's limit of
+// next requests in flight (OPENDIR; two READDIRs at a time while the replies come full, until the end;
+// CLOSE), and the listings are handed out as they finish, once the end is read (the CLOSE is collected
+// later). The window is kept under the server's limit of
 // open handles where it names one.
 class SftpFolderLister {
 public:
@@ -36,7 +38,7 @@ public:
     // waiting; none when no listing is finished by them.
     std::optional<SftpFolderListing> NextArrived();
     // Folders added and not yet handed out.
-    std::size_t Unfinished() const { return m_queued.size() + m_inFlight.size() + m_finished.size(); }
+    std::size_t Unfinished() const { return m_queued.size() + m_open.size() + m_finished.size(); }
 
     // The requests sent so far.
     std::size_t RequestsSent() const { return m_requestsSent; }
@@ -47,16 +49,19 @@ private:
         SftpFolderListing listing;
         std::string handle;
         Stage stage = Stage::Opening;
+        std::size_t outstanding = 0; // its requests in flight
     };
 
     void OpenQueued();
-    void SendFor(Folder folder, PacketWriter request);
-    void Advance(Folder folder, SftpReply reply);
+    void SendFor(std::uint64_t number, Folder& folder, PacketWriter request);
+    void Advance(std::uint64_t number, SftpReply reply);
 
     SftpSession& m_session;
     std::size_t m_window;
     std::deque<std::string> m_queued;
-    std::unordered_map<SftpRequestId, Folder> m_inFlight;
+    std::unordered_map<std::uint64_t, Folder> m_open;            // the folders open or opening, by number
+    std::unordered_map<SftpRequestId, std::uint64_t> m_inFlight; // each request's folder
+    std::uint64_t m_nextFolder = 0;
     std::deque<SftpFolderListing> m_finished;
     std::size_t m_requestsSent = 0;
 };
