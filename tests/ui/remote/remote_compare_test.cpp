@@ -1,4 +1,5 @@
 #include "core/remote/program_transport.h"
+#include "tests/support/fake_ssh.h"
 #include "tests/support/odd_trees.h"
 #include "tests/support/ssh_test_server.h"
 #include "tests/ui/support/compare_fixture.h"
@@ -6,10 +7,12 @@
 #include "ui/common/question_dialog.h"
 #include "ui/remote/secret_dialog.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/app.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -101,6 +104,27 @@ TEST(RemoteCompare, RemoteSourceShowsTheRowsOfALocalOneAndAsksOnlyOnce) {
     program->UseSettings({});
     for (const auto& entry : std::filesystem::directory_iterator(runtime.Path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("ssh-")) << entry.path();
+}
+
+// Stop Compare reaches a comparison that waits for a server that never answers: the window's messages go
+// on meanwhile, and the comparison ends at once, with nothing to tell.
+TEST(RemoteCompare, StopCompareEndsTheWaitForAServerThatNeverAnswers) {
+    FakeSsh quiet(true);
+    ProgramTransport* program = ProgramTransport::Current();
+    ASSERT_NE(program, nullptr);
+    program->UseSettings(quiet.Settings());
+    TestTree target;
+    wxTheApp->CallAfter([] { SendCommand(ID_STOP_COMPARE); });
+    const auto start = std::chrono::steady_clock::now();
+    {
+        DialogsShown dialogs;
+        CompareFolders("sftp://localhost/srv", target.root(), true);
+        EXPECT_EQ(dialogs.count, 0);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(ListRows().GetItemCount(), 0);
+    EXPECT_EQ(MainView().Flags().m_bComparing, 0);
+    program->UseSettings({});
 }
 
 } // namespace
