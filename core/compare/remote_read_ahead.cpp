@@ -16,6 +16,7 @@ std::string RemoteChildPath(const std::string& folder, std::string_view name) {
 
 RemoteReadAhead::RemoteReadAhead(SftpSession& session, std::string top, bool recurse, std::size_t budgetBytes)
     : m_session(session), m_lister(session), m_bRecurse(recurse), m_budget(budgetBytes) {
+    m_lister.KeepLongNames(false);
     m_seen.insert(top);
     m_folders[top];
     m_queued.emplace(std::string(), std::move(top));
@@ -44,8 +45,10 @@ void RemoteReadAhead::ReadAheadOf(const std::string& path, std::string place) {
 }
 
 void RemoteReadAhead::SendQueued() {
-    // The window of folders being listed stays full while the listings ahead leave room in the budget.
-    while (!m_queued.empty() && m_held < m_budget &&
+    // The window of folders being listed stays full while the listings ahead, finished or being made (at
+    // the size listings have come so far), leave room in the budget.
+    const std::size_t average = m_finishedListings ? m_finishedBytes / m_finishedListings : 0;
+    while (!m_queued.empty() && m_held + m_listing * average < m_budget &&
            m_lister.Unfinished() < SftpFolderLister::kDefaultWindow) {
         std::string path = std::move(m_queued.begin()->second);
         m_queued.erase(m_queued.begin());
@@ -53,16 +56,24 @@ void RemoteReadAhead::SendQueued() {
         if (folder == m_folders.end() || folder->second.state != State::Queued)
             continue;
         folder->second.state = State::Listing;
-        m_lister.Add(std::move(path));
+        ListNow(std::move(path));
     }
+}
+
+void RemoteReadAhead::ListNow(std::string path) {
+    ++m_listing;
+    m_lister.Add(std::move(path));
 }
 
 void RemoteReadAhead::Finished(Folder& folder) {
     folder.state = State::Ready;
     m_held += folder.listing.MemoryUsed();
+    m_finishedBytes += folder.listing.MemoryUsed();
+    ++m_finishedListings;
 }
 
 void RemoteReadAhead::Listed(SftpFolderListing listing) {
+    --m_listing;
     auto place = m_folders.find(listing.path);
     if (place == m_folders.end())
         return;
@@ -187,13 +198,13 @@ RemoteReadAhead::Result RemoteReadAhead::Take(const std::string& path, RemoteFol
             // Taken before (a folder the walk enters again), or not read ahead: asked now.
             place = m_folders.emplace(path, Folder{}).first;
             place->second.state = State::Listing;
-            m_lister.Add(path);
+            ListNow(path);
             continue;
         }
         Folder& folder = place->second;
         if (folder.state == State::Queued) {
             folder.state = State::Listing;
-            m_lister.Add(path);
+            ListNow(path);
             continue;
         }
         if (m_session.IsBroken())

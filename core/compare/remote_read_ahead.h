@@ -66,6 +66,7 @@ private:
     // Takes in what has arrived and sends what the budget allows.
     void Collect();
     void SendQueued();
+    void ListNow(std::string path);
     void Listed(SftpFolderListing listing);
     void LinkAnswered(SftpReply reply);
     void ReadAheadOf(const std::string& path, std::string place);
@@ -75,7 +76,10 @@ private:
     SftpFolderLister m_lister;
     bool m_bRecurse;
     std::size_t m_budget;
-    std::size_t m_held = 0; // bytes of the finished listings the walk has not taken
+    std::size_t m_held = 0;    // bytes of the finished listings the walk has not taken
+    std::size_t m_listing = 0; // folders being listed
+    std::size_t m_finishedBytes = 0;
+    std::size_t m_finishedListings = 0;
     std::unordered_map<std::string, Folder> m_folders;
     std::map<std::string, std::string> m_queued; // folders to read ahead by their places, the next first
     std::unordered_set<std::string> m_seen;

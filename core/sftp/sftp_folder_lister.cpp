@@ -76,9 +76,13 @@ void SftpFolderLister::Advance(std::uint64_t number, SftpReply reply) {
             ended = true;
         }
         const std::size_t count = names.value.size();
-        for (SftpName& entry : names.value)
-            if (!IsDotEntry(entry.name))
-                folder.listing.entries.push_back(std::move(entry));
+        for (SftpName& entry : names.value) {
+            if (IsDotEntry(entry.name))
+                continue;
+            if (!m_keepLongNames)
+                std::string().swap(entry.longName);
+            folder.listing.entries.push_back(std::move(entry));
+        }
         if (!ended) {
             // A full reply leaves more to read: another READDIR keeps two in flight. After a short one the
             // READDIR in flight finds the end, or one is sent where none is.

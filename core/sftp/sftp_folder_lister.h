@@ -30,6 +30,9 @@ public:
 
     explicit SftpFolderLister(SftpSession& session, std::size_t window = kDefaultWindow);
 
+    // Whether the entries keep the server's ls-style lines (they do unless told otherwise); a caller that
+    // needs only names and attributes holds less without them.
+    void KeepLongNames(bool keep) { m_keepLongNames = keep; }
     // Queues a folder; it is opened once the window has room.
     void Add(std::string path);
     // The next finished listing, in the order they finish; none once every folder added is done and closed.
@@ -64,6 +67,7 @@ private:
     std::uint64_t m_nextFolder = 0;
     std::deque<SftpFolderListing> m_finished;
     std::size_t m_requestsSent = 0;
+    bool m_keepLongNames = true;
 };
 
 // Lists the folders with a lister and gives the listings in the order of paths.
