@@ -164,6 +164,12 @@ void RemoteCopyRun::Prefetch(std::size_t from) {
 
 void RemoteCopyRun::Run() {
     const auto& items = m_context.Request().items;
+    if (!items.empty() && !m_session.Supports(SftpExtension::Fsync)) {
+        bool toAll = false;
+        if (m_context.Decide(m_context.Prompts().ConfirmWithoutFlush(m_destination.Text()), toAll) !=
+            FileOperationContext::Decision::Go)
+            return;
+    }
     for (std::size_t index = 0; index < items.size(); ++index) {
         const FileOperationItem& item = items[index];
         if (m_context.Stopped() || !m_context.ReportProgress(item.source))

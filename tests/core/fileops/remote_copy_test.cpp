@@ -162,9 +162,10 @@ TEST_F(RemoteCopyTest, AReadOnlyDestinationIsAskedAboutAsSuchAndKeptInTheTrash) 
 struct MissingExtensionCase {
     const char* denied;
     std::deque<ConfirmAnswer> answers;
-    std::vector<std::string> questions; // with %s for the replaced file's text
+    std::vector<std::string> questions; // with %s for the replaced file's text, %t for its folder's
     const char* replaced;               // the content the replaced name ends with
     bool keptInTrash;
+    bool newCopied = true;
 };
 
 class RemoteMissingExtensionTest : public ::testing::TestWithParam<MissingExtensionCase> {};
@@ -187,12 +188,16 @@ TEST_P(RemoteMissingExtensionTest, IsSaidBeforeTheCopy) {
     for (std::string question : c.questions) {
         if (std::size_t at = question.find("%s"); at != std::string::npos)
             question.replace(at, 2, server.Text("t/a"));
+        if (std::size_t at = question.find("%t"); at != std::string::npos)
+            question.replace(at, 2, server.Text("t"));
         expected.push_back(question);
     }
     EXPECT_EQ(prompts.questions, expected);
-    EXPECT_EQ(ReadFile(server.Path("t/new")), "fresh");
+    EXPECT_EQ(ReadFile(server.Path("t/new")), c.newCopied ? "fresh" : "<missing>");
     EXPECT_EQ(ReadFile(server.Path("t/a")), c.replaced);
-    EXPECT_EQ(Names(server.Path("t")), (std::vector<std::string>{"a", "new"}));
+    const std::vector<std::string> names =
+        c.newCopied ? std::vector<std::string>{"a", "new"} : std::vector<std::string>{"a"};
+    EXPECT_EQ(Names(server.Path("t")), names);
     EXPECT_EQ(TrashEntries(ServerTrash(server)).size(), c.keptInTrash ? 1u : 0u);
 }
 
@@ -208,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingExtensionCase{"hardlink", {ConfirmAnswer::No}, {"permanent %s replacing"}, "old", false},
         MissingExtensionCase{"hardlink", {ConfirmAnswer::Yes}, {"permanent %s replacing"}, "new", false},
         MissingExtensionCase{"statvfs", {ConfirmAnswer::Yes}, {"permanent %s replacing"}, "new", false},
+        MissingExtensionCase{"fsync", {ConfirmAnswer::Yes}, {"no flush %t"}, "new", true},
+        MissingExtensionCase{"fsync", {ConfirmAnswer::No}, {"no flush %t"}, "old", false, false},
         MissingExtensionCase{"copy-data", {}, {}, "new", true}));
 
 // Names with bytes a text would trip over go to the server, come back and are deleted as they are.
@@ -399,9 +406,10 @@ TEST_P(RemoteKillTest, LeavesTheOldOrTheNewContent) {
         EXPECT_TRUE(result.aborted);
         EXPECT_EQ(content, "old content");
     }
-    if (content == "new content" || GetParam() == RemoteStep::Linked)
+    if (content == "new content" || GetParam() == RemoteStep::Linked) {
         EXPECT_EQ(trash, (std::vector<std::pair<std::string, std::string>>{
                              {"old content", server.Path("t/a.txt")}}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, RemoteKillTest,
