@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/remote/remote_folder_text.h"
+#include "core/remote/ssh_transport.h"
 #include "core/sftp/sftp_session.h"
 
 #include <functional>
@@ -30,6 +31,9 @@ using RemoteWait = std::function<bool()>;
 // made.
 using RemoteConnector = std::function<std::unique_ptr<RemoteLink>(
     const RemoteFolder& folder, const RemoteWait& keepWaiting, std::string& error)>;
+
+// The links over the system's ssh (ConnectToFolder), through the transport, which must outlive them.
+RemoteConnector SshRemoteConnector(SshTransport& transport);
 
 // The home folder of the session's login: expand-path of "~" where the server offers it, else the
 // server's current folder (where sshd starts its subsystem); empty where neither answers.
