@@ -414,7 +414,7 @@ void RemoteCopyRun::OpenTemporaries() {
             copy->handle = std::move(handle.value);
         } else {
             copy->temporary.clear();
-            FailRemote(*copy, copy->item->destination, handle.error);
+            FailRemote(*copy, copy->item->destination, WriteRefusal(m_session, copy->folder, handle.error));
         }
     }
     RemoteStepDone(RemoteStep::TemporaryOpened);

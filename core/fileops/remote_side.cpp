@@ -25,6 +25,14 @@ SystemError RemoteError(RemoteLink& link, const SftpError& error) {
     return {error.number, error.text};
 }
 
+SftpError WriteRefusal(SftpSession& session, const std::string& folder, SftpError error) {
+    constexpr std::uint64_t kReadOnly = 0x1; // ST_RDONLY, as statvfs@openssh.com carries it
+    if (session.IsBroken() || !session.Supports(SftpExtension::Statvfs))
+        return error;
+    SftpResult<SftpFileSystem> system = SftpStatvfs(session, folder);
+    return system.Ok() && (system.value.flags & kReadOnly) ? SftpErrorFromNumber(EROFS) : error;
+}
+
 struct stat RemoteStat(const SftpAttributes& attributes) {
     struct stat info {};
     info.st_mode = static_cast<mode_t>(attributes.permissions);

@@ -18,6 +18,10 @@ bool IsRemoteFolderText(const std::string& text, RemoteFolder& folder, std::stri
 // The shown error for a failed request on a link: ssh's or the session's text once the session broke.
 SystemError RemoteError(RemoteLink& link, const SftpError& error);
 
+// The error of a write refused in folder on the server: the read-only error where its file system is
+// mounted read-only (the server's status cannot tell), else error itself.
+SftpError WriteRefusal(SftpSession& session, const std::string& folder, SftpError error);
+
 // A file's status on the server as the local engine's questions and checks take it: whole seconds, the
 // mode's type and permission bits, the size.
 struct stat RemoteStat(const SftpAttributes& attributes);

@@ -1,5 +1,6 @@
 #include "core/fileops/remote_trash.h"
 
+#include "core/fileops/remote_side.h"
 #include "core/fileops/trash_info.h"
 #include "core/fileops/trash_leftovers.h"
 #include "core/sftp/sftp_calls.h"
@@ -205,6 +206,9 @@ TrashOutcome RemoteTrash::Put(const std::string& path, bool keep, RemoteTrashEnt
                               SystemError& error) {
     SftpSession& session = m_link.Session();
     const Folders* trash = For(FolderOf(path), error);
+    if (!trash && error.text.empty())
+        if (SftpError refused = WriteRefusal(session, FolderOf(path), {}); refused.number == EROFS)
+            error = {refused.number, refused.text};
     if (!trash)
         return error.text.empty() ? TrashOutcome::Unusable : TrashOutcome::Failed;
     std::string original = path;
@@ -228,6 +232,12 @@ TrashOutcome RemoteTrash::Put(const std::string& path, bool keep, RemoteTrashEnt
             }
             if (SftpLstat(session, infoPath).Ok())
                 continue; // taken: the next name
+            // A file on a read-only file system is the read-only error at once, as locally.
+            if (SftpError refused = WriteRefusal(session, FolderOf(path), infoFile.error);
+                refused.number == EROFS) {
+                error = {refused.number, refused.text};
+                return TrashOutcome::Failed;
+            }
             return TrashOutcome::Unusable;
         }
         const SftpRequestId written = session.Send(SftpWriteRequest(infoFile.value, 0, infoText));

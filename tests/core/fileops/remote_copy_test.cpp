@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -416,5 +417,77 @@ INSTANTIATE_TEST_SUITE_P(Steps, RemoteKillTest,
                          ::testing::Values(RemoteStep::TemporaryOpened, RemoteStep::DataWritten,
                                            RemoteStep::Flushed, RemoteStep::InfoWritten, RemoteStep::Linked,
                                            RemoteStep::Renamed));
+
+} // namespace
+
+namespace {
+
+// Files on another file system than the server's home go to the Trash at the top of their mount, found
+// where the file system changes going up the path: a shared .Trash with the sticky bit where there is one.
+TEST_F(RemoteCopyTest, FilesOnAnotherFileSystemGoToTheTrashAtTheTopOfTheirMount) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared .Trash" : ".Trash-uid");
+        const std::string top = m_server.Path(shared ? "t/shared" : "t/own");
+        std::filesystem::create_directories(top);
+        ScopedMount mount(top, "tmpfs", "size=4m");
+        if (!mount.Mounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        if (shared) {
+            std::filesystem::create_directory(top + "/.Trash");
+            ::chmod((top + "/.Trash").c_str(), 01777);
+        }
+        Write(top + "/sub/a", "old", 1'600'000'000);
+        Write(top + "/sub/b", "deleted", 1'600'000'000);
+        const std::string name = shared ? "shared" : "own";
+        Write(m_tree.path("s/" + name + "/sub/a"), "new", 1'700'000'000);
+
+        EXPECT_FALSE(Run(ToServer(m_tree, m_server, {name + "/sub/a"}, kQuiet | FOF_ALLOWUNDO)).aborted);
+        EXPECT_EQ(Run({.operation = FO_DELETE,
+                       .items = {{m_server.Text("t/" + name + "/sub/b"), {}}},
+                       .destinationFolder = {},
+                       .flags = kQuiet | FOF_ALLOWUNDO,
+                       .comparedFolder = m_server.Text("t")})
+                      .done,
+                  1u);
+
+        const std::string trash = top + (shared ? "/.Trash/" : "/.Trash-") + std::to_string(::getuid());
+        EXPECT_EQ(TrashEntries(trash),
+                  (std::vector<std::pair<std::string, std::string>>{{"old", "sub/a"}, {"deleted", "sub/b"}}));
+        EXPECT_EQ(ReadFile(top + "/sub/a"), "new");
+        EXPECT_TRUE(TrashEntries(ServerTrash(m_server)).empty());
+        EXPECT_EQ(m_prompts.questions, std::vector<std::string>{});
+    }
+}
+
+// A read-only file system on the server is the read-only error at once, which Skip All answers for the
+// rest; nothing is asked about a Trash there.
+TEST_F(RemoteCopyTest, AReadOnlyFileSystemIsTheReadOnlyErrorAtOnce) {
+    const std::string top = m_server.Path("t/ro");
+    std::filesystem::create_directories(top);
+    ScopedMount mount(top, "tmpfs", "size=4m");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    Write(top + "/a", "old", 1'600'000'000);
+    ASSERT_TRUE(mount.MakeReadOnly());
+    Write(m_tree.path("s/ro/a"), "new", 1'700'000'000);
+    Write(m_tree.path("s/ro/b"), "new", 1'700'000'000);
+    m_prompts.errorAnswers = {ErrorAnswer::SkipAll, ErrorAnswer::Skip};
+
+    FileOperationResult copied = Run(ToServer(m_tree, m_server, {"ro/a", "ro/b"}, kQuiet | FOF_ALLOWUNDO));
+    FileOperationResult deleted = Run({.operation = FO_DELETE,
+                                       .items = {{m_server.Text("t/ro/a"), {}}},
+                                       .destinationFolder = {},
+                                       .flags = kQuiet | FOF_ALLOWUNDO,
+                                       .comparedFolder = m_server.Text("t")});
+
+    EXPECT_EQ(copied.failed, 2u);
+    EXPECT_EQ(deleted.failed, 1u);
+    const std::string readOnly = std::strerror(EROFS);
+    EXPECT_EQ(
+        m_prompts.questions,
+        (std::vector<std::string>{"error " + m_server.Text("t/ro/a") + ": " + readOnly + ", or skip all",
+                                  "error " + m_server.Text("t/ro/a") + ": " + readOnly + ", or skip all"}));
+    EXPECT_EQ(ReadFile(top + "/a"), "old");
+}
 
 } // namespace
