@@ -92,7 +92,7 @@ private:
     const CopySourceFolder m_sources{m_remoteSource ? std::string()
                                                     : m_context.Request().sourceComparedFolder};
     DestinationFolderCache m_folders{m_context, [this] { m_commits.Commit(); }};
-    CommitQueue m_commits{m_context, m_folders, g_replaceStepHook.load()};
+    CommitQueue m_commits{m_context, m_folders, g_replaceStepHook.load(), m_remoteSource != nullptr};
     CopyDispatcher m_dispatcher{m_context, m_sources,
                                 m_remoteSource ? 0 : WorkerCount(m_context.Request().items.size()),
                                 m_commits.GroupFileLimit(), [this](CopyJob& job) { Collected(job); }};
@@ -228,7 +228,7 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
             failure = {destination, ErrorFromNumber(EISDIR)};
             return Outcome::Failed;
         }
-        if (IsNewer(existing.st_mtim, sourceInfo.st_mtim)) {
+        if (IsNewerThanSource(existing.st_mtim, sourceInfo.st_mtim, m_remoteSource != nullptr)) {
             m_commits.Commit();
             if (m_context.Stopped())
                 return Outcome::Skipped;

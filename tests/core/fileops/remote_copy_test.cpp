@@ -491,3 +491,32 @@ TEST_F(RemoteCopyTest, AReadOnlyFileSystemIsTheReadOnlyErrorAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A server's times are whole seconds: a local file of the same second is not newer than the copy from
+// the server, but one of a later second is.
+TEST_F(RemoteCopyTest, FromTheServerADestinationIsNewerOnlyByAWholeSecond) {
+    Write(m_server.Path("t/same"), "server", 1'700'000'000);
+    Write(m_server.Path("t/later"), "server", 1'700'000'000);
+    Write(m_tree.path("s/same"), "local", 1'700'000'000, 600'000'000);
+    Write(m_tree.path("s/later"), "local", 1'700'000'001);
+    FileOperationRequest request{.operation = FO_COPY,
+                                 .items = {},
+                                 .destinationFolder = m_tree.path("s"),
+                                 .flags = kQuiet,
+                                 .comparedFolder = m_tree.path("s"),
+                                 .sourceComparedFolder = m_server.Text("t")};
+    for (const char* name : {"same", "later"})
+        request.items.push_back(
+            {m_server.Text(std::string("t/") + name), m_tree.path(std::string("s/") + name)});
+
+    FileOperationResult result = Run(request);
+
+    EXPECT_EQ(result.done, 1u);
+    EXPECT_EQ(result.keptNewer, 1u);
+    EXPECT_EQ(ReadFile(m_tree.path("s/same")), "server");
+    EXPECT_EQ(ReadFile(m_tree.path("s/later")), "local");
+}
+
+} // namespace
