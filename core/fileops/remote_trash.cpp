@@ -181,8 +181,17 @@ std::optional<RemoteTrash::Folders> RemoteTrash::TopTrash(const std::string& fol
     return folders;
 }
 
-const RemoteTrash::Folders* RemoteTrash::For(const std::string& folder, SystemError& error) {
+std::optional<RemoteTrash::Place> RemoteTrash::FolderPlace(const std::string& folder) {
+    if (auto found = m_folderPlaces.find(folder); found != m_folderPlaces.end())
+        return found->second;
     std::optional<Place> place = PlaceOf(folder);
+    if (place)
+        m_folderPlaces.emplace(folder, *place);
+    return place;
+}
+
+const RemoteTrash::Folders* RemoteTrash::For(const std::string& folder, SystemError& error) {
+    std::optional<Place> place = FolderPlace(folder);
     if (!place) {
         if (m_link.Session().IsBroken())
             error = {ECONNRESET, m_link.EndMessage()};

@@ -57,6 +57,7 @@ private:
     TrashOutcome Put(const std::string& path, bool keep, RemoteTrashEntry* entry, SystemError& error);
     // The Trash for files in folder; null where none can be had (error set where that was an error).
     const Folders* For(const std::string& folder, SystemError& error);
+    std::optional<Place> FolderPlace(const std::string& folder);
     std::optional<Place> PlaceOf(const std::string& path);
     std::optional<Folders> HomeTrash(const Place& place);
     std::optional<Folders> TopTrash(const std::string& folder, const Place& place);
@@ -67,5 +68,6 @@ private:
 
     RemoteLink& m_link;
     std::map<Place, std::optional<Folders>> m_trashes;
+    std::map<std::string, Place> m_folderPlaces; // the folders looked at, so each costs one request
     std::optional<std::uint32_t> m_uid;
 };
