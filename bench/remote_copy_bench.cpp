@@ -154,6 +154,23 @@ int main(int argc, char** argv) {
     if (done != static_cast<std::uint64_t>(smallFiles))
         std::fprintf(stderr, "only %llu of the small files were copied\n",
                      static_cast<unsigned long long>(done));
+
+    FileOperationRequest manyBack{.operation = FO_COPY,
+                                  .items = {},
+                                  .destinationFolder = local.Path() + "/back",
+                                  .flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_ALLOWUNDO,
+                                  .comparedFolder = local.Path() + "/back",
+                                  .sourceComparedFolder = text};
+    for (const FileOperationItem& item : many.items)
+        manyBack.items.push_back(
+            {item.destination, local.Path() + "/back" + item.destination.substr(text.size())});
+    const double backSeconds = Seconds([&] { done = RunWithTransport(settings, manyBack).done; });
+    const std::string backLabel = "engine: " + std::to_string(smallFiles) + " files of " +
+                                  std::to_string(smallBytes) + " bytes from the server";
+    Report(backLabel.c_str(), backSeconds, 0);
+    if (done != static_cast<std::uint64_t>(smallFiles))
+        std::fprintf(stderr, "only %llu of the small files came back\n",
+                     static_cast<unsigned long long>(done));
     server.Stop();
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -86,6 +87,7 @@ private:
     FileOperationContext& m_context;
     // Sources on a server are read on the calling thread, over its one session.
     RemoteSide* const m_remoteSource;
+    std::optional<RemoteReadAhead> m_readAhead;
     bool m_bReplaceToAll = false;
     // In this order, so that the workers are joined before the copies go, and the copies before their
     // folders and the sources' folder.
@@ -99,9 +101,15 @@ private:
 };
 
 void CopyRun::Run() {
-    for (const FileOperationItem& item : m_context.Request().items) {
+    const std::vector<FileOperationItem>& items = m_context.Request().items;
+    if (m_remoteSource)
+        m_readAhead.emplace(*m_remoteSource, items);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const FileOperationItem& item = items[index];
         if (m_context.Stopped())
             break;
+        if (m_readAhead)
+            m_readAhead->From(index);
         if (HandOver(item))
             continue;
         m_dispatcher
@@ -209,7 +217,8 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
         return Outcome::Failed;
     OpenedSource source;
     RemoteOpenedSource remote;
-    if (m_remoteSource ? !OpenRemoteSource(*m_remoteSource, item.source, remote, failure)
+    const RemoteReadAhead* ahead = m_readAhead ? &*m_readAhead : nullptr;
+    if (m_remoteSource ? !OpenRemoteSource(*m_remoteSource, item.source, remote, failure, ahead)
                        : !m_sources.Open(item.source, source, failure))
         return Outcome::Failed;
     if (m_remoteSource)
@@ -255,7 +264,7 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
     FinishedCopy copy;
     auto chunkDone = [&](std::uint64_t bytes) { return m_context.ReportProgress(item.source, bytes); };
     CopyStep step = m_remoteSource ? CopyRemoteToTemporary(*m_remoteSource, remote, item.source, destination,
-                                                           folder->fd.Get(), chunkDone, copy, failure)
+                                                           folder->fd.Get(), chunkDone, copy, failure, ahead)
                                    : CopyToTemporary(source, item.source, destination, folder->fd.Get(),
                                                      chunkDone, copy, failure);
     if (step != CopyStep::Done)
