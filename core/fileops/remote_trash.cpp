@@ -249,9 +249,15 @@ TrashOutcome RemoteTrash::Put(const std::string& path, bool keep, RemoteTrashEnt
             }
             return TrashOutcome::Unusable;
         }
+        // Written, made durable where the server can, and closed, in one round trip.
         const SftpRequestId written = session.Send(SftpWriteRequest(infoFile.value, 0, infoText));
+        const SftpRequestId synced =
+            session.Supports(SftpExtension::Fsync) ? session.Send(SftpFsyncRequest(infoFile.value)) : 0;
         const SftpRequestId closed = session.Send(SftpHandleRequest(SftpType::Close, infoFile.value));
         SftpError writeError = StatusOf(session.Await(written));
+        if (synced)
+            if (SftpError syncError = StatusOf(session.Await(synced)); !writeError.IsError())
+                writeError = std::move(syncError);
         SftpError closeError = StatusOf(session.Await(closed));
         if (writeError.IsError() || closeError.IsError()) {
             SftpRemove(session, infoPath);

@@ -520,3 +520,27 @@ TEST_F(RemoteCopyTest, FromTheServerADestinationIsNewerOnlyByAWholeSecond) {
 }
 
 } // namespace
+
+namespace {
+
+// An error is asked about once the files before it are in place, and Retry copies the file again.
+TEST_F(RemoteCopyTest, RetryAfterAnErrorCopiesTheFileAgain) {
+    Write(m_tree.path("s/first"), "1", 1'700'000'000);
+    Write(m_tree.path("s/sub/second"), "2", 1'700'000'000);
+    Write(m_server.Path("t/sub"), "a file where the folder goes", 1'600'000'000);
+    m_prompts.errorAnswers = {ErrorAnswer::Retry};
+    m_prompts.onError = [this] {
+        EXPECT_EQ(ReadFile(m_server.Path("t/first")), "1");
+        std::filesystem::remove(m_server.Path("t/sub"));
+    };
+
+    FileOperationResult result = Run(ToServer(m_tree, m_server, {"first", "sub/second"}, kQuiet));
+
+    EXPECT_FALSE(result.aborted);
+    EXPECT_EQ(result.done, 2u);
+    EXPECT_EQ(ReadFile(m_server.Path("t/sub/second")), "2");
+    EXPECT_EQ(m_prompts.questions,
+              std::vector<std::string>{"error " + m_server.Text("t/sub") + ": " + std::strerror(ENOTDIR)});
+}
+
+} // namespace
