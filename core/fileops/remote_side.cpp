@@ -88,9 +88,12 @@ RemoteSide::Level RemoteSide::CheckFolder(const std::string& serverFolder, const
                          relative.substr(start, slash - start));
         start = slash + 1;
     }
+    // The compared folder itself is reached by its path, as the comparison reached it; every level below
+    // it is looked at as itself.
     std::vector<SftpRequestId> asked;
-    for (const std::string& level : levels)
-        asked.push_back(Session().Send(SftpPathRequest(SftpType::Lstat, level)));
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        asked.push_back(
+            Session().Send(SftpPathRequest(i == 0 ? SftpType::Stat : SftpType::Lstat, levels[i])));
     Level result = Level::Folder;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         SftpResult<SftpAttributes> info = AttributesOf(Session().Await(asked[i]));

@@ -44,10 +44,10 @@ public:
     std::string ShownPath(const std::string& serverPath) const;
 
     enum class Level { Folder, Missing, Failed };
-    // Looks at each level from the compared folder down to the server folder (LSTAT, so that a level
-    // that is a link is never followed: the error names it); a folder seen once in the request is taken
-    // as seen. Missing: some level is not there.
-    // linkText: the reason shown for a level that is a link.
+    // Looks at the compared folder (by its path) and each level below it down to the server folder
+    // (LSTAT, so that a level that is a link is never followed: the error names it); a folder seen once in
+    // the request is taken as seen. Missing: some level is not there. linkText: the reason shown for a level
+    // that is a link.
     Level CheckFolder(const std::string& serverFolder, const char* linkText, CopyFailure& failure);
     // Makes the missing levels down to serverFolder (after CheckFolder said Missing).
     bool MakeFolder(const std::string& serverFolder, CopyFailure& failure);

@@ -544,3 +544,25 @@ TEST_F(RemoteCopyTest, RetryAfterAnErrorCopiesTheFileAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// The compared folder itself is reached by its path, as locally, even where that path is a link.
+TEST_F(RemoteCopyTest, AComparedFolderThatIsALinkIsReachedByItsPath) {
+    std::filesystem::create_directories(m_server.Path("real"));
+    std::filesystem::create_directory_symlink(m_server.Path("real"), m_server.Path("link"));
+    Write(m_tree.path("s/a"), "a", 1'700'000'000);
+    FileOperationRequest request{.operation = FO_COPY,
+                                 .items = {{m_tree.path("s/a"), m_server.Text("link/a")}},
+                                 .destinationFolder = m_server.Text("link"),
+                                 .flags = kQuiet,
+                                 .comparedFolder = m_server.Text("link"),
+                                 .sourceComparedFolder = m_tree.path("s")};
+
+    EXPECT_FALSE(Run(request).aborted);
+
+    EXPECT_EQ(ReadFile(m_server.Path("real/a")), "a");
+    EXPECT_EQ(m_prompts.questions, std::vector<std::string>{});
+}
+
+} // namespace
