@@ -108,6 +108,20 @@ int main(int argc, char** argv) {
            }),
            mib);
 
+    // The same, each copy made durable as the engine makes its copies.
+    Report("ssh host 'dd conv=fsync of=file' < large", Seconds([&] {
+               std::system(
+                   (ssh + "'dd bs=1M conv=fsync status=none of=" + remote.Path() + "/by-dd' < " + large)
+                       .c_str());
+           }),
+           mib);
+    Report("ssh host cat large | dd conv=fsync of=file", Seconds([&] {
+               std::system((ssh + "cat " + remote.Path() +
+                            "/by-dd | dd bs=1M conv=fsync status=none of=" + local.Path() + "/by-dd")
+                               .c_str());
+           }),
+           mib);
+
     FileOperationRequest to{.operation = FO_COPY,
                             .items = {{large, text + "/large"}},
                             .destinationFolder = text,
