@@ -26,6 +26,10 @@ public:
     ConfirmAnswer ConfirmNewFolder(const std::string&) override { return ConfirmAnswer::YesToAll; }
     bool ConfirmDelete(std::size_t, bool) override { return true; }
     ConfirmAnswer ConfirmPermanent(const std::string&, bool) override { return ConfirmAnswer::YesToAll; }
+    ConfirmAnswer ConfirmWithoutFlush(const std::string& folder) override {
+        std::fprintf(stderr, "not made durable: %s\n", folder.c_str());
+        return ConfirmAnswer::YesToAll;
+    }
     void ReportNewerDestination(const std::string& destination, const FileStamp&, const FileStamp&) override {
         std::fprintf(stderr, "newer, kept: %s\n", destination.c_str());
     }

@@ -29,6 +29,10 @@ public:
             return prompts.ConfirmPermanent(path, replacing);
         });
     }
+    ConfirmAnswer ConfirmWithoutFlush(const std::string& folder) override {
+        return Answer(ConfirmAnswer::Cancel,
+                      [&](FileOperationPrompts& prompts) { return prompts.ConfirmWithoutFlush(folder); });
+    }
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override {
         return Answer(ErrorAnswer::Cancel, [&](FileOperationPrompts& prompts) {
             return prompts.ReportError(path, reason, recurring);

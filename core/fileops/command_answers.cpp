@@ -29,6 +29,10 @@ ConfirmAnswer CommandAnswers::Permanent(const AskConfirm& ask) {
     return Confirm(m_permanent, ask);
 }
 
+ConfirmAnswer CommandAnswers::WithoutFlush(const AskConfirm& ask) {
+    return Confirm(m_withoutFlush, ask);
+}
+
 bool CommandAnswers::Delete(const AskConfirm& ask) {
     const ConfirmAnswer answer = Confirm(m_delete, ask);
     return answer == ConfirmAnswer::Yes || answer == ConfirmAnswer::YesToAll;
@@ -74,6 +78,10 @@ bool AnsweredPrompts::ConfirmDelete(std::size_t count, bool permanently) {
 
 ConfirmAnswer AnsweredPrompts::ConfirmPermanent(const std::string& path, bool replacing) {
     return m_answers.Permanent([&] { return m_asked.ConfirmPermanent(path, replacing); });
+}
+
+ConfirmAnswer AnsweredPrompts::ConfirmWithoutFlush(const std::string& folder) {
+    return m_answers.WithoutFlush([&] { return m_asked.ConfirmWithoutFlush(folder); });
 }
 
 void AnsweredPrompts::ReportNewerDestination(const std::string& destination, const FileStamp& existing,

@@ -21,6 +21,7 @@ public:
     ConfirmAnswer Replace(const AskConfirm& ask);
     ConfirmAnswer NewFolder(const AskConfirm& ask);
     ConfirmAnswer Permanent(const AskConfirm& ask);
+    ConfirmAnswer WithoutFlush(const AskConfirm& ask);
     // The delete question of a request: Yes to All holds, No refuses this request's files, Cancel stops the
     // command.
     bool Delete(const AskConfirm& ask);
@@ -43,6 +44,7 @@ private:
     Held m_replace;
     Held m_newFolder;
     Held m_permanent;
+    Held m_withoutFlush;
     Held m_delete;
     std::vector<int> m_skippedErrors;
     bool m_cancelled = false;
@@ -61,6 +63,7 @@ public:
     ConfirmAnswer ConfirmNewFolder(const std::string& folder) override;
     bool ConfirmDelete(std::size_t count, bool permanently) override;
     ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) override;
+    ConfirmAnswer ConfirmWithoutFlush(const std::string& folder) override;
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;

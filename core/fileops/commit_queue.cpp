@@ -41,9 +41,10 @@ bool DestinationFile(int folderFd, const std::string& name, struct stat& existin
 } // namespace
 
 CommitQueue::CommitQueue(FileOperationContext& context, DestinationFolderCache& folders,
-                         void (*replaceStepHook)())
+                         void (*replaceStepHook)(), bool wholeSecondSources)
     : m_context(context), m_folders(folders), m_replaceStepHook(replaceStepHook),
-      m_session(context.Session()), m_trash(m_session.Trashes()), m_groupFileLimit(GroupFileLimitNow()) {}
+      m_wholeSecondSources(wholeSecondSources), m_session(context.Session()), m_trash(m_session.Trashes()),
+      m_groupFileLimit(GroupFileLimitNow()) {}
 
 void CommitQueue::Add(PendingCopy pending) {
     auto now = std::chrono::steady_clock::now();
@@ -215,7 +216,7 @@ bool CommitQueue::ReplaceExisting(PendingCopy& pending, bool& permanentAgreed,
     if (!DestinationFile(folderFd, pending.name, existing, judged))
         return true; // nothing to replace
     replaced = existing;
-    if (IsNewer(judged.st_mtim, pending.source.st_mtim)) {
+    if (IsNewerThanSource(judged.st_mtim, pending.source.st_mtim, m_wholeSecondSources)) {
         m_context.KeepNewer(destination, StampOf(judged), StampOf(pending.source));
         return false;
     }

@@ -37,8 +37,10 @@ struct PendingCopy {
 class CommitQueue {
 public:
     // replaceStepHook, when not null, is called right before a copy takes its name: after the old file
-    // it replaces was kept in the Trash.
-    CommitQueue(FileOperationContext& context, DestinationFolderCache& folders, void (*replaceStepHook)());
+    // it replaces was kept in the Trash. wholeSecondSources: the sources' times are whole seconds (they
+    // are on a server), so a destination is newer only by a whole second.
+    CommitQueue(FileOperationContext& context, DestinationFolderCache& folders, void (*replaceStepHook)(),
+                bool wholeSecondSources = false);
     CommitQueue(const CommitQueue&) = delete;
     CommitQueue& operator=(const CommitQueue&) = delete;
 
@@ -71,6 +73,7 @@ private:
     FileOperationContext& m_context;
     DestinationFolderCache& m_folders;
     void (*const m_replaceStepHook)();
+    const bool m_wholeSecondSources;
     FileCommandSession& m_session;
     Trash& m_trash;                          // the command's
     std::vector<PendingCopy> m_group;        // filling

@@ -4,10 +4,12 @@
 #include "core/fileops/copy_dispatcher.h"
 #include "core/fileops/destination_folder_cache.h"
 #include "core/fileops/file_stamp.h"
+#include "core/fileops/remote_source.h"
 #include "core/fileops/single_file_copy.h"
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -40,15 +42,15 @@ std::size_t WorkerCount(std::size_t files) {
 }
 
 // The folder and name of the item's destination; false, with failure set, when the item cannot be copied
-// as it stands.
+// as it stands. A source on a server (remoteSource) is named by its folder text instead of a full path.
 bool SplitDestination(const FileOperationItem& item, std::string& folderPath, std::string& name,
-                      CopyFailure& failure) {
+                      CopyFailure& failure, bool remoteSource = false) {
     const std::string& destination = item.destination;
     if (!IsFullPath(destination)) {
         failure = {destination.empty() ? item.source : destination, OwnError(kNoDestinationFolderText)};
         return false;
     }
-    if (!IsFullPath(item.source)) {
+    if (!remoteSource && !IsFullPath(item.source)) {
         failure = {item.source, OwnError(kNotFullPathText)};
         return false;
     }
@@ -67,7 +69,8 @@ bool SplitDestination(const FileOperationItem& item, std::string& folderPath, st
 // through the commit queue. The questions of one file are asked once the files before it are in place.
 class CopyRun {
 public:
-    explicit CopyRun(FileOperationContext& context) : m_context(context) {}
+    CopyRun(FileOperationContext& context, RemoteSide* remoteSource)
+        : m_context(context), m_remoteSource(remoteSource) {}
     void Run();
 
 private:
@@ -82,20 +85,31 @@ private:
     bool ReplacesWithoutAsking() const { return m_bReplaceToAll || m_context.HasFlag(FOF_NOCONFIRMATION); }
 
     FileOperationContext& m_context;
+    // Sources on a server are read on the calling thread, over its one session.
+    RemoteSide* const m_remoteSource;
+    std::optional<RemoteReadAhead> m_readAhead;
     bool m_bReplaceToAll = false;
     // In this order, so that the workers are joined before the copies go, and the copies before their
     // folders and the sources' folder.
-    const CopySourceFolder m_sources{m_context.Request().sourceComparedFolder};
+    const CopySourceFolder m_sources{m_remoteSource ? std::string()
+                                                    : m_context.Request().sourceComparedFolder};
     DestinationFolderCache m_folders{m_context, [this] { m_commits.Commit(); }};
-    CommitQueue m_commits{m_context, m_folders, g_replaceStepHook.load()};
-    CopyDispatcher m_dispatcher{m_context, m_sources, WorkerCount(m_context.Request().items.size()),
+    CommitQueue m_commits{m_context, m_folders, g_replaceStepHook.load(), m_remoteSource != nullptr};
+    CopyDispatcher m_dispatcher{m_context, m_sources,
+                                m_remoteSource ? 0 : WorkerCount(m_context.Request().items.size()),
                                 m_commits.GroupFileLimit(), [this](CopyJob& job) { Collected(job); }};
 };
 
 void CopyRun::Run() {
-    for (const FileOperationItem& item : m_context.Request().items) {
+    const std::vector<FileOperationItem>& items = m_context.Request().items;
+    if (m_remoteSource)
+        m_readAhead.emplace(*m_remoteSource, items);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const FileOperationItem& item = items[index];
         if (m_context.Stopped())
             break;
+        if (m_readAhead)
+            m_readAhead->From(index);
         if (HandOver(item))
             continue;
         m_dispatcher
@@ -199,11 +213,16 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
                                    CopyFailure& failure) {
     const std::string& destination = item.destination;
     std::string folderPath, name;
-    if (!SplitDestination(item, folderPath, name, failure))
+    if (!SplitDestination(item, folderPath, name, failure, m_remoteSource != nullptr))
         return Outcome::Failed;
     OpenedSource source;
-    if (!m_sources.Open(item.source, source, failure))
+    RemoteOpenedSource remote;
+    const RemoteReadAhead* ahead = m_readAhead ? &*m_readAhead : nullptr;
+    if (m_remoteSource ? !OpenRemoteSource(*m_remoteSource, item.source, remote, failure, ahead)
+                       : !m_sources.Open(item.source, source, failure))
         return Outcome::Failed;
+    if (m_remoteSource)
+        source.info = remote.info;
     const struct stat& sourceInfo = source.info;
     size = static_cast<std::uint64_t>(sourceInfo.st_size);
 
@@ -218,7 +237,7 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
             failure = {destination, ErrorFromNumber(EISDIR)};
             return Outcome::Failed;
         }
-        if (IsNewer(existing.st_mtim, sourceInfo.st_mtim)) {
+        if (IsNewerThanSource(existing.st_mtim, sourceInfo.st_mtim, m_remoteSource != nullptr)) {
             m_commits.Commit();
             if (m_context.Stopped())
                 return Outcome::Skipped;
@@ -243,9 +262,11 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
     }
 
     FinishedCopy copy;
-    CopyStep step = CopyToTemporary(
-        source, item.source, destination, folder->fd.Get(),
-        [&](std::uint64_t bytes) { return m_context.ReportProgress(item.source, bytes); }, copy, failure);
+    auto chunkDone = [&](std::uint64_t bytes) { return m_context.ReportProgress(item.source, bytes); };
+    CopyStep step = m_remoteSource ? CopyRemoteToTemporary(*m_remoteSource, remote, item.source, destination,
+                                                           folder->fd.Get(), chunkDone, copy, failure, ahead)
+                                   : CopyToTemporary(source, item.source, destination, folder->fd.Get(),
+                                                     chunkDone, copy, failure);
     if (step != CopyStep::Done)
         return step == CopyStep::Stopped ? Outcome::Skipped : Outcome::Failed;
     m_commits.Add({&item,
@@ -262,8 +283,8 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
 
 } // namespace
 
-void RunCopyRequest(FileOperationContext& context) {
-    CopyRun(context).Run();
+void RunCopyRequest(FileOperationContext& context, RemoteSide* remoteSource) {
+    CopyRun(context, remoteSource).Run();
 }
 
 void SetCopyWorkerCount(int count) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Outcome { Done, Skipped, Failed };
+using Outcome = DeleteOutcome;
 
 // The folder of the file being deleted. The compared folder is opened once, by its path (as the comparison
 // opened it), and each file's folder from it level by level without following links, so that a folder
@@ -132,37 +132,45 @@ Outcome DeleteRun::DeleteOne(const std::string& path, std::uint64_t& size, Syste
 }
 
 void DeleteRun::Run() {
-    const FileOperationRequest& request = m_context.Request();
+    RunDeleteItems(m_context, [this](const std::string& path, std::uint64_t& size, SystemError& error,
+                                     std::string& at) { return DeleteOne(path, size, error, at); });
+    m_trash.Flush();
+}
+
+} // namespace
+
+void RunDeleteItems(FileOperationContext& context, const DeleteOneFile& deleteOne,
+                    const std::function<bool()>& ended) {
+    const FileOperationRequest& request = context.Request();
     if (request.items.empty())
         return;
-    if (!m_context.HasFlag(FOF_NOCONFIRMATION) &&
-        !m_context.Prompts().ConfirmDelete(request.items.size(), !m_context.HasFlag(FOF_ALLOWUNDO))) {
-        m_context.MarkAborted();
+    if (!context.HasFlag(FOF_NOCONFIRMATION) &&
+        !context.Prompts().ConfirmDelete(request.items.size(), !context.HasFlag(FOF_ALLOWUNDO))) {
+        context.MarkAborted();
         return;
     }
     for (const FileOperationItem& item : request.items) {
-        if (!m_context.ReportProgress(item.source))
+        if (!context.ReportProgress(item.source))
             break;
         std::uint64_t size = 0;
         for (;;) {
             SystemError error;
             std::string at = item.source;
-            const Outcome outcome = DeleteOne(item.source, size, error, at);
+            const Outcome outcome = deleteOne(item.source, size, error, at);
             if (outcome == Outcome::Done)
-                m_context.CountDone();
+                context.CountDone();
             if (outcome != Outcome::Failed)
                 break;
-            if (m_context.ReportError(at, error) != ErrorAnswer::Retry)
+            if (context.ReportError(at, error) != ErrorAnswer::Retry)
                 break;
         }
-        if (m_context.Stopped())
+        if (ended && ended())
+            context.Stop(); // told once, the request ends
+        if (context.Stopped())
             break;
-        m_context.FinishFile(size);
+        context.FinishFile(size);
     }
-    m_trash.Flush();
 }
-
-} // namespace
 
 void RunDeleteRequest(FileOperationContext& context) {
     DeleteRun(context).Run();

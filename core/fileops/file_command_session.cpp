@@ -1,5 +1,8 @@
 #include "core/fileops/file_command_session.h"
 
+#include "core/system/translation.h"
+
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -24,4 +27,23 @@ void FileCommandSession::FlushTrashLater() {
 
 std::vector<UniqueFd> FileCommandSession::TakeOutstanding() {
     return std::exchange(m_outstanding, {});
+}
+
+RemoteLink* FileCommandSession::Remote(const RemoteFolder& folder, const RemoteWait& keepWaiting,
+                                       std::string& error) {
+    auto found = std::ranges::find_if(m_links, [&](const auto& link) { return link.first == folder; });
+    if (found != m_links.end()) {
+        if (!found->second->Session().IsBroken())
+            return found->second.get();
+        m_links.erase(found);
+    }
+    if (!m_connector) {
+        error = FormatText(Translate("No connection to %s can be made here"), HostText(folder).c_str());
+        return nullptr;
+    }
+    std::unique_ptr<RemoteLink> link = m_connector(folder, keepWaiting, error);
+    if (!link)
+        return nullptr;
+    m_links.emplace_back(folder, std::move(link));
+    return m_links.back().second.get();
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "core/fileops/remote_link.h"
 #include "core/fileops/trash.h"
 #include "core/system/unique_fd.h"
 
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // What the requests of one command share, one request at a time: the Trash folders, found and opened once
 // (and rid of a killed run's leftovers once), and the folders whose new names are not yet durable. Each
 // copy is flushed before it takes its name; the folders it went into, and the Trash folders its replaced
 // file was linked into, are flushed with the next request's first flush or, at the latest, as the session
-// ends. A request run without a command has a session of its own, which ends with it.
+// ends. A request run without a command has a session of its own, which ends with it. The links to the
+// servers of remote folders are made once per command too, through the connector its owner sets.
 class FileCommandSession {
 public:
     FileCommandSession() = default;
@@ -27,7 +32,15 @@ public:
     // them.
     std::vector<UniqueFd> TakeOutstanding();
 
+    // How the command reaches remote folders; without one, a request on a remote folder fails.
+    void SetRemoteConnector(RemoteConnector connector) { m_connector = std::move(connector); }
+    // The command's link to the folder's server, made on first use; a link whose session broke is made
+    // anew. Null, with error set to the shown text, when it cannot be had.
+    RemoteLink* Remote(const RemoteFolder& folder, const RemoteWait& keepWaiting, std::string& error);
+
 private:
     Trash m_trash;
     std::vector<UniqueFd> m_outstanding;
+    RemoteConnector m_connector;
+    std::vector<std::pair<RemoteFolder, std::unique_ptr<RemoteLink>>> m_links;
 };

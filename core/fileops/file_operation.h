@@ -111,6 +111,11 @@ public:
     // aborted.
     virtual ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) = 0;
 
+    // The server of the destination folder cannot make the copies durable (it offers no fsync): copy
+    // there anyway? Asked once per request, before anything is copied. No skips the request's files and
+    // marks it aborted.
+    virtual ConfirmAnswer ConfirmWithoutFlush(const std::string& folder) = 0;
+
     // The destination changed after the comparison and is now newer than the source: it is kept, the
     // file is skipped and the request counts as aborted. The face tells the user which file and why.
     virtual void ReportNewerDestination(const std::string& destination, const FileStamp& existing,

@@ -29,6 +29,8 @@ public:
     void MarkAborted() { m_result.aborted = true; }
     // A file was copied (or deleted).
     void CountDone() { ++m_result.done; }
+    // Files given up without a question of their own (their request's side could not be reached).
+    void CountFailed(std::uint64_t files) { m_result.failed += files; }
     // The destination is newer than the source: it is kept, the user told, and the request aborted.
     void KeepNewer(const std::string& destination, const FileStamp& existing, const FileStamp& incoming);
     // Nothing further is done (Cancel, or Progress said stop).

@@ -16,6 +16,8 @@ constexpr std::size_t kSuffixLength = 6;
 constexpr std::string_view kSuffixCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
+} // namespace
+
 std::string NewTemporaryName() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kSuffixCharacters.size() - 1);
@@ -24,6 +26,8 @@ std::string NewTemporaryName() {
         name += kSuffixCharacters[pick(generator)];
     return name;
 }
+
+namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

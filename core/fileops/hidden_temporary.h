@@ -9,6 +9,8 @@
 // True for the hidden name a copy is written under before it is renamed into place. The leading full
 // stop keeps such a file out of every comparison.
 bool IsHiddenTemporaryName(std::string_view name);
+// A new hidden temporary name, at random.
+std::string NewTemporaryName();
 
 // A new, empty file under a hidden temporary name in a destination folder, locked (flock) for as long as
 // the object holds it so that no other copy takes it for a leftover. The file is removed when the object

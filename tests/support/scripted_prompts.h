@@ -9,8 +9,8 @@
 
 // Answers a file operation's questions from queued answers and records every question as one line, e.g.
 // "replace /t/a.txt", "replace /t/b.txt read-only", "folder /t/new", "delete 2 trash",
-// "permanent /t/a.txt replacing", "newer /t/a.txt", "error /s/a.txt: No such file or directory",
-// "error /t/a.txt: No space left on device, or skip all", "lost attributes /t/a.txt, /t/b.txt". A
+// "permanent /t/a.txt replacing", "no flush /t", "newer /t/a.txt", "error /s/a.txt: No such file or
+// directory", "error /t/a.txt: No space left on device, or skip all", "lost attributes /t/a.txt, /t/b.txt". A
 // question with no answer queued is answered Cancel.
 class ScriptedPrompts : public FileOperationPrompts {
 public:
@@ -40,6 +40,9 @@ public:
     }
     ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) override {
         return Confirm("permanent " + path + (replacing ? " replacing" : ""));
+    }
+    ConfirmAnswer ConfirmWithoutFlush(const std::string& folder) override {
+        return Confirm("no flush " + folder);
     }
     void ReportNewerDestination(const std::string& destination, const FileStamp&, const FileStamp&) override {
         questions.push_back("newer " + destination);

@@ -313,6 +313,17 @@ ConfirmAnswer FileOperationDialogs::ConfirmPermanent(const std::string& path, bo
     return m_answers.Permanent([&] { return AskConfirm(wxART_WARNING, message, wxID_NO, path); });
 }
 
+ConfirmAnswer FileOperationDialogs::ConfirmWithoutFlush(const std::string& folder) {
+    const wxString message =
+        wxString::Format(
+            _("The server of\n%s\ncannot make the copies durable (it does not offer fsync): a copy "
+              "may be lost if the server stops soon after, and the file it replaced is then only "
+              "in the Trash."),
+            ShownText(folder)) +
+        "\n" + _("Copy there anyway?");
+    return m_answers.WithoutFlush([&] { return AskConfirm(wxART_WARNING, message, wxID_NO, folder); });
+}
+
 void FileOperationDialogs::ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                                   const FileStamp& incoming) {
     CQuestionDlg dialog(

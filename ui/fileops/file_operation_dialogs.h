@@ -34,6 +34,7 @@ public:
     ConfirmAnswer ConfirmNewFolder(const std::string& folder) override;
     bool ConfirmDelete(std::size_t count, bool permanently) override;
     ConfirmAnswer ConfirmPermanent(const std::string& path, bool replacing) override;
+    ConfirmAnswer ConfirmWithoutFlush(const std::string& folder) override;
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;

@@ -28,6 +28,7 @@ void WindowFileOperationRunner::BeginCommand(int operation, const FileOperationT
     HoldInput();
     m_pCommand = std::make_unique<FileOperationDialogs>(m_pOwner.get(), operation, totals);
     m_session = std::make_unique<FileCommandSession>();
+    m_session->SetRemoteConnector(m_remoteConnector);
 }
 
 FileOperationResult WindowFileOperationRunner::Run(const FileOperationRequest& request) {
@@ -48,7 +49,10 @@ FileOperationResult WindowFileOperationRunner::RunRequest(const FileOperationReq
         {
             FileOperationDialogs dialogs(m_pOwner.get(), request.operation);
             dialogs.BeginRequest(request);
+            m_session = std::make_unique<FileCommandSession>();
+            m_session->SetRemoteConnector(m_remoteConnector);
             result = RunInBackground(request, dialogs);
+            m_session.reset();
         }
         EndInput();
         return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileops/remote_link.h"
 #include "core/operations/file_operation_runner.h"
 
 #include <functional>
@@ -39,6 +40,9 @@ public:
     bool ConfirmCancel();
     // Cancels the command running without asking.
     void Cancel();
+    // How the requests reach folders on SSH servers (the owner of the transport hands it over); each
+    // command makes its own links through it.
+    void SetRemoteConnector(RemoteConnector connector) { m_remoteConnector = std::move(connector); }
 
 private:
     FileOperationResult RunRequest(const FileOperationRequest& request);
@@ -52,7 +56,8 @@ private:
     std::function<void()> m_onTerminated;
     std::unique_ptr<FileOperationDialogs> m_pCommand;
     std::unique_ptr<FileCommandSession> m_session; // the command's, from BeginCommand to EndCommand
-    FileOperationDialogs* m_running = nullptr;     // the face of the request being carried out
+    RemoteConnector m_remoteConnector;
+    FileOperationDialogs* m_running = nullptr; // the face of the request being carried out
     int m_working = 0;
     std::unique_ptr<wxWindowDisabler> m_disabler;
     wxWeakRef<wxWindow> m_focusBefore;

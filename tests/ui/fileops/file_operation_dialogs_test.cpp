@@ -49,6 +49,9 @@ const Prompt kPermanentDelete = [](FileOperationDialogs& d) {
 const Prompt kPermanentReplace = [](FileOperationDialogs& d) {
     return int(d.ConfirmPermanent("/mnt/usb/old.txt", true));
 };
+const Prompt kWithoutFlush = [](FileOperationDialogs& d) {
+    return int(d.ConfirmWithoutFlush("sftp://nas/srv/backup"));
+};
 const Prompt kTrash = [](FileOperationDialogs& d) { return int(d.ConfirmDelete(3, false)); };
 const Prompt kDeleteForGood = [](FileOperationDialogs& d) { return int(d.ConfirmDelete(1, true)); };
 const Prompt kReplaceReadOnly = [](FileOperationDialogs& d) {
@@ -152,6 +155,13 @@ TEST(FileOperationDialogs, EachButtonGivesItsAnswer) {
          wxID_NO,
          wxID_CANCEL,
          "delete the old file permanently?"},
+        {"without flush",
+         kWithoutFlush,
+         kConfirmButtons,
+         {Yes, YesToAll, No, Cancel},
+         wxID_NO,
+         wxID_CANCEL,
+         "sftp://nas/srv/backup\ncannot make the copies durable"},
         {"trash", kTrash, kConfirmButtons, {1, 1, 0, 0}, wxID_YES, wxID_CANCEL, "Move 3 items to the Trash?"},
         {"delete for good",
          kDeleteForGood,
