@@ -20,7 +20,8 @@ RELAY = os.path.join(benchmark.BUILD, "bench", "quendril-delay-relay")
 ONE_WAY_DELAYS_MS = (0, 5, 25)  # round trips of 0, 10 and 50 ms
 SMALL_FILES = 2_000
 SMALL_FILE_BYTES = 4096
-RUNS = 3
+RUNS = 3  # of each 1 GB transfer
+LISTING_RUNS = 5
 RELAY_LIFETIME_S = 3 * 3600
 PING_ROUNDS = 200
 
@@ -283,8 +284,8 @@ def remote_benchmark():
         with ssh_server(server_folder) as (server_port, client):
             env = tool_environment(work, client, runtime)
             print(f"{os.cpu_count()} cores; sshd and every tool on this machine, the link through the delay "
-                  f"relay on loopback; best of {RUNS} runs, warm caches; listings and copies include the "
-                  f"connection's set-up")
+                  f"relay on loopback; best of {LISTING_RUNS} runs of a listing, of {RUNS} of a large file, "
+                  "warm caches; listings and copies include the connection's set-up")
             relay_check(server_port, client, big)
             upload = os.path.join(work, "uploaded")
             os.makedirs(upload)
@@ -292,6 +293,7 @@ def remote_benchmark():
             for one_way in ONE_WAY_DELAYS_MS:
                 with relay(one_way, server_port) as port:
                     results.append(measure_link(2 * one_way, port, client, env, tree, big, small, upload))
+                print(f"measured at {2 * one_way} ms", file=sys.stderr, flush=True)
             print_tables(results)
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -302,9 +304,9 @@ def measure_link(round_trip, port, client, env, tree, big, small, upload):
     """Every figure over one link."""
     figures = {"round trip": round_trip}
     remote = lambda path: f"sftp://127.0.0.1:{port}{path}"
-    figures["find"] = best_time(ssh_command(client, port, f"find '{tree}' -printf '%P %T@\\n'"))
+    figures["find"] = best_time(ssh_command(client, port, f"find '{tree}' -printf '%P %T@\\n'"), LISTING_RUNS)
     lister = [benchmark.SFTP_LIST, "--print", "--remote", remote(tree)]
-    figures["client list"] = best_time(lister, env=env)
+    figures["client list"] = best_time(lister, LISTING_RUNS, env=env)
     report = subprocess.run([benchmark.SFTP_LIST, "--stats", "--remote", remote(tree)], stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True, check=True, env=env).stderr
     figures["requests"] = report.split("(")[1].split()[0]
@@ -329,7 +331,8 @@ def measure_tools(figures, remote, env, tree, big, small, upload):
     """The scan and copy tools' figures where they take remote folder texts, each first tried on a probe
     folder of one file; else why not."""
     work = os.path.dirname(upload)
-    scratch, probe, empty, fetched = (os.path.join(work, name) for name in ("scratch", "probe", "empty", "fetched"))
+    scratch, probe, empty, fetched = (os.path.join(work, name)
+                                      for name in ("scratch", "probe", "empty", "fetched"))
     for folder in (scratch, probe, empty):
         os.makedirs(folder, exist_ok=True)
     with open(os.path.join(probe, "probe.txt"), "w") as handle:
@@ -339,7 +342,7 @@ def measure_tools(figures, remote, env, tree, big, small, upload):
     figures["scan"] = figures["copy to"] = figures["copy from"] = figures["copy small"] = None
     figures["scan why"] = tool_answers(scan(probe), env, scratch, lambda out: "probe.txt" in out)
     if figures["scan why"] is None:
-        figures["scan"] = best_time(scan(tree), env=env)
+        figures["scan"] = best_time(scan(tree), LISTING_RUNS, env=env)
 
     def clear(folder):
         def empty_folder():
@@ -366,7 +369,7 @@ def measure_tools(figures, remote, env, tree, big, small, upload):
 
 
 def ratio(value, base):
-    return f"{value / base:.2f}" if value is not None else "-"
+    return f"{value / base:.2f}" if value is not None and base is not None else "-"
 
 
 def seconds_text(value):
