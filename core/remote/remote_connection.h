@@ -43,6 +43,7 @@ private:
     RemoteFolder m_folder;
     std::string m_folderPath;
     bool m_folderExists;
+    std::string m_endMessage;
 };
 
 // A connection being made: the connection, or why it could not be made as a shown text (ssh's own text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/remote/child_process.h"
+#include "core/remote/ssh_transport.h"
 #include "tests/support/temporary_folder.h"
 
 #include <chrono>
@@ -30,6 +31,15 @@ public:
     SshTestServer& operator=(const SshTestServer&) = delete;
 
     const std::string& Folder() const { return m_folder.Path(); }
+    // A transport's settings for this server: its client configuration, the askpass helper given, and the
+    // control sockets in runtimeFolder.
+    SshSettings ClientSettings(const std::string& runtimeFolder, const std::string& askpassProgram) const {
+        SshSettings settings;
+        settings.configFile = ClientConfig();
+        settings.askpassProgram = askpassProgram;
+        settings.runtimeFolder = runtimeFolder;
+        return settings;
+    }
     std::string ClientConfig() const { return Folder() + "/ssh_config"; }
     std::string KnownHosts() const { return Folder() + "/known_hosts"; }
     std::string HostKey() const { return Folder() + "/host_key"; }

@@ -1,5 +1,6 @@
 #include "core/remote/ssh_transport.h"
 
+#include "tests/support/scripted_askpass.h"
 #include "tests/support/ssh_test_server.h"
 
 #include <algorithm>
@@ -11,43 +12,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Answers ssh's questions from a script and keeps what was asked (on the askpass server's thread; the test
-// reads it on its own).
-class ScriptedAskpass : public AskpassHost {
-public:
-    bool trustHostKey = false;
-    std::string passphrase;
-    bool cancelSecret = false;
-
-    bool ConfirmHostKey(const std::string& prompt) override {
-        std::lock_guard lock(m_mutex);
-        m_hostKeyPrompts.push_back(prompt);
-        return trustHostKey;
-    }
-    bool AskSecret(const std::string& prompt, SecretText& answer) override {
-        std::lock_guard lock(m_mutex);
-        m_secretPrompts.push_back(prompt);
-        if (cancelSecret)
-            return false;
-        std::string text = passphrase;
-        answer.Assign(text);
-        return true;
-    }
-    std::vector<std::string> HostKeyPrompts() const {
-        std::lock_guard lock(m_mutex);
-        return m_hostKeyPrompts;
-    }
-    std::vector<std::string> SecretPrompts() const {
-        std::lock_guard lock(m_mutex);
-        return m_secretPrompts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_hostKeyPrompts;
-    std::vector<std::string> m_secretPrompts;
-};
 
 // Reads size bytes within timeout; fewer at the end of the stream or when the time is up.
 std::string ReadWithin(int fd, std::size_t size, std::chrono::milliseconds timeout) {
@@ -89,11 +53,8 @@ protected:
         ASSERT_TRUE(m_server.Start(passphrase, error)) << error;
     }
     std::unique_ptr<SshTransport> MakeTransport(AskpassHost* askpass) {
-        SshSettings settings;
-        settings.configFile = m_server.ClientConfig();
-        settings.askpassProgram = QUENDRIL_ASKPASS_TOOL;
-        settings.runtimeFolder = m_runtime.Path();
-        return std::make_unique<SshTransport>(std::move(settings), askpass);
+        return std::make_unique<SshTransport>(
+            m_server.ClientSettings(m_runtime.Path(), QUENDRIL_ASKPASS_TOOL), askpass);
     }
     RemoteFolder Destination() const { return {m_server.User(), "127.0.0.1", m_server.Port(), "/", false}; }
     bool ControlSocketsLeft() const {
@@ -183,10 +144,7 @@ TEST_F(SshTransportTest, MissingAskpassHelperIsAnErrorBeforeSshStarts) {
     StartServer();
     m_server.TrustHostKey();
     ScriptedAskpass askpass;
-    SshSettings settings;
-    settings.configFile = m_server.ClientConfig();
-    settings.runtimeFolder = m_runtime.Path();
-    SshTransport transport(std::move(settings), &askpass);
+    SshTransport transport(m_server.ClientSettings(m_runtime.Path(), ""), &askpass);
     const SshChannelOpen open = transport.OpenChannel(Destination());
     EXPECT_FALSE(open.channel);
     EXPECT_NE(open.error.find("quendril-askpass"), std::string::npos) << open.error;
