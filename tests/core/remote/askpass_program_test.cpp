@@ -47,9 +47,11 @@ TEST(AskpassProgram, FoundBesideTheExecutableThenInTheInstallsLibexecFolder) {
     }
     EXPECT_EQ(AskpassProgramBeside("quendril"), "") << "a name without a folder is never looked up in PATH";
     EXPECT_EQ(AskpassProgramBeside(""), "");
-    // The build folder keeps the helper beside build/quendril.
+    // The build folder keeps the helper beside build/quendril, and a copy beside the tools in build/bench.
     const std::filesystem::path built = std::filesystem::canonical(QUENDRIL_ASKPASS_TOOL);
     EXPECT_EQ(AskpassProgramBeside((built.parent_path() / "quendril").string()), built.string());
+    const std::filesystem::path tool = std::filesystem::canonical(QUENDRIL_SCAN_TOOL);
+    EXPECT_EQ(AskpassProgramBeside(tool.string()), (tool.parent_path() / "quendril-askpass").string());
     ::setenv("PATH", savedPath.c_str(), 1);
 }
 
