@@ -8,6 +8,11 @@ Usage: bench/benchmark.py [FILES ...]   (default 100000; the trees are kept unde
 folder of 100,000 files on each side; and a 20,000-file tree whose every stat waits 100 us)
        bench/benchmark.py --sftp-local   (100,000 files in 500 folders listed through the file-transfer client
 and a local sftp-server over a socket pair, at several windows of requests in flight, against find -printf)
+       bench/benchmark.py --remote        (an sshd of its own on 127.0.0.1, reached through the delay relay at 0,
+10 and 50 ms round trips: the 100,000-file tree listed by ssh find -printf, by the client over the ssh
+transport and by the scan tool with a remote Source; one 1 GB file each way by ssh cat, the client and the
+copy tool; 2,000 files of 4 KB to the server by the copy tool; a tool that does not take remote folder texts
+yet is reported "not available")
        bench/benchmark.py --copy          (the copy tool against cp -a: 10,000 small files, one 1 GB file
 and one 10 GB file with holes and 8 KiB of data, on the disk of $QUENDRIL_COPY_BENCH_DIR or
 /var/tmp/quendril-copy-bench, not on a tmpfs)
@@ -582,6 +587,12 @@ def main():
         if "QUENDRIL_BUILD_DIR" not in os.environ:
             subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
         sftp_local()
+        return
+    if sys.argv[1:] == ["--remote"]:
+        if "QUENDRIL_BUILD_DIR" not in os.environ:
+            subprocess.run([os.path.join(ROOT, "scripts", "build.sh")], check=True, stdout=subprocess.DEVNULL)
+        import remote_benchmark
+        remote_benchmark.remote_benchmark()
         return
     if sys.argv[1:] == ["--copy"]:
         if "QUENDRIL_BUILD_DIR" not in os.environ:

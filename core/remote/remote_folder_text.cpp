@@ -13,16 +13,6 @@ bool IsNameCharacter(unsigned char c) {
     return std::isalnum(c) || c == '.' || c == '-' || c == '_';
 }
 
-// A host name or alias: letters, digits, '.', '-', '_', not starting with '-'.
-bool IsHostName(std::string_view host) {
-    if (host.empty() || host.front() == '-')
-        return false;
-    for (unsigned char c : host)
-        if (!IsNameCharacter(c))
-            return false;
-    return true;
-}
-
 // An IPv6 address as written between brackets: hex digits, ':' and '.', and an optional zone after '%'.
 bool IsIpv6Address(std::string_view address) {
     const std::size_t zone = address.find('%');
@@ -112,6 +102,28 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
     return length;
+}
+
+// A host name or an alias of ssh's config. ssh gets it after "--" and without a shell, so only what ssh
+// itself refuses stays out (a leading '-'; spaces, control characters and what a shell would see, since
+// ssh's config may run a command with the host in it), with what the folder texts cannot carry ('/', ':',
+// '@', brackets, '%', '?', '#') and bytes that are not UTF-8.
+bool IsHostName(std::string_view host) {
+    constexpr std::string_view kRefused = "'`\"$\\;&<>|(){},/:@[]%?#";
+    if (host.empty() || host.front() == '-')
+        return false;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const auto c = static_cast<unsigned char>(host[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(host, i);
+            if (length == 0)
+                return false;
+            i += length - 1;
+        } else if (c <= 0x20 || c == 0x7F || kRefused.find(static_cast<char>(c)) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void PercentEncode(std::string_view text, std::string_view alsoEncoded, std::string& out) {

@@ -1,5 +1,6 @@
 #include "core/remote/ssh_transport.h"
 
+#include "core/remote/askpass_program.h"
 #include "core/remote/askpass_protocol.h"
 #include "core/remote/child_process.h"
 #include "core/remote/private_runtime_folder.h"
@@ -54,7 +55,15 @@ SshTransport::SshTransport(SshSettings settings, AskpassHost* askpass) : m_setti
         m_settings.runtimeFolder = PrivateRuntimeFolder(m_folderError);
     else
         IsPrivateFolder(m_settings.runtimeFolder, m_folderError);
-    if (askpass && m_folderError.empty())
+    if (askpass && m_settings.askpassProgram.empty()) {
+        m_settings.askpassProgram = InstalledAskpassProgram();
+        // Without its helper ssh could ask nothing, and a login that needs an answer would fail with a text
+        // that does not say why.
+        if (m_settings.askpassProgram.empty())
+            m_askpassError = Translate("ssh's questions cannot be asked: the program's helper "
+                                       "quendril-askpass is not installed beside it.");
+    }
+    if (askpass && m_folderError.empty() && m_askpassError.empty())
         m_askpass = std::make_unique<AskpassServer>(*askpass, m_settings.runtimeFolder);
 }
 
@@ -99,8 +108,8 @@ std::vector<std::string> SshTransport::Environment() const {
 
 SshChannelOpen SshTransport::OpenChannel(const RemoteFolder& destination, const std::string& subsystem) {
     SshChannelOpen open;
-    if (!m_folderError.empty()) {
-        open.error = m_folderError;
+    if (!m_folderError.empty() || !m_askpassError.empty()) {
+        open.error = m_folderError.empty() ? m_askpassError : m_folderError;
         return open;
     }
     if (m_askpass && !m_askpass->IsListening()) {

@@ -17,7 +17,8 @@ struct SshSettings {
     std::string configFile;
     // More "-o" options, put before the program's own.
     std::vector<std::string> options;
-    // The helper ssh runs to ask a question (SSH_ASKPASS).
+    // The helper ssh runs to ask a question (SSH_ASKPASS); empty for the one installed with the program
+    // (InstalledAskpassProgram).
     std::string askpassProgram;
     // More variables for ssh's environment.
     std::vector<std::pair<std::string, std::string>> environment;
@@ -61,6 +62,7 @@ private:
 
     SshSettings m_settings;
     std::string m_folderError;
+    std::string m_askpassError;
     std::unique_ptr<AskpassServer> m_askpass;
     std::mutex m_mutex;
     std::vector<RemoteFolder> m_destinations;

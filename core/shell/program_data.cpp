@@ -1,5 +1,7 @@
 #include "core/shell/program_data.h"
 
+#include "core/system/executable_path.h"
+
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -23,19 +25,6 @@ bool IsFolder(const std::string& path) {
 std::string Resolved(const std::string& path) {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-std::string ExecutablePath() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    std::string_view text(path, static_cast<std::size_t>(length));
-    // A program replaced on disk while it runs (a package upgrade) still finds the new copy's data.
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (text.ends_with(kDeleted))
-        text.remove_suffix(kDeleted.size());
-    return std::string(text);
 }
 
 } // namespace
@@ -62,14 +51,4 @@ void SetProgramDataFolder(std::string folder) {
 
 std::string ProgramLocaleFolder() {
     return ProgramDataFolder() + "/locale";
-}
-
-std::string ProgramHelperPath(const std::string& name) {
-    const std::string executable = ExecutablePath();
-    const std::size_t slash = executable.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : executable.substr(0, slash);
-    const std::string beside = folder + "/" + name;
-    if (::access(beside.c_str(), X_OK) == 0)
-        return beside;
-    return Resolved(folder + "/" QUENDRIL_HELPERS_FROM_BIN "/" + name);
 }

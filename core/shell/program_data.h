@@ -18,6 +18,3 @@ std::string DataFolderBeside(const std::string& executablePath);
 // The folder of the message catalogues: <data folder>/locale.
 std::string ProgramLocaleFolder();
 
-// The path of one of the program's helpers (the askpass helper ssh starts): beside the executable, as a
-// build folder keeps it, else in the installed helpers' folder ("../libexec/quendril" from "bin").
-std::string ProgramHelperPath(const std::string& name);

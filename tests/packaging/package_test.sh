@@ -32,14 +32,18 @@ usr="$root/usr"
 for file in bin/quendril share/applications/com.brenvik.quendril.desktop \
     share/metainfo/com.brenvik.quendril.metainfo.xml share/icons/hicolor/scalable/apps/quendril.svg \
     share/man/man1/quendril.1.gz share/quendril/help.html share/locale/de/LC_MESSAGES/quendril.mo \
-    share/doc/quendril/copyright; do
+    share/doc/quendril/copyright libexec/quendril/quendril-askpass; do
     [ -f "$usr/$file" ] || fail "the package holds no /usr/$file"
 done
 [ "$(ls "$usr/bin")" = quendril ] || fail "/usr/bin holds more than the program: $(ls "$usr/bin")"
+# The askpass helper, where the program looks for it (the libexec folder beside its bin folder), executable.
+[ "$(ls "$usr/libexec/quendril")" = quendril-askpass ] || fail "/usr/libexec/quendril: $(ls "$usr/libexec/quendril")"
+[ -x "$usr/libexec/quendril/quendril-askpass" ] || fail "the askpass helper is not executable"
 grep -q '^License: GPL-3.0-or-later$' "$usr/share/doc/quendril/copyright" || fail "copyright file names no licence"
 # Installed anywhere, the program finds its data from its own location: no path of this build is in it,
 # nor in the unstripped program that cmake --install copies.
-for program in "$usr/bin/quendril" "$build/quendril"; do
+for program in "$usr/bin/quendril" "$build/quendril" "$usr/libexec/quendril/quendril-askpass" \
+    "$build/quendril-askpass"; do
     for path in "$source_dir" "$build"; do
         if grep -qF "$path" "$program"; then fail "$program holds the build machine's path $path"; fi
     done
@@ -68,4 +72,9 @@ run "$usr/bin/quendril" --no-such-option 2>"$work/error" || status=$?
 # library (and so GTK) does not look at it, and the texts stay English.
 run LANGUAGE=de "$usr/bin/quendril" --help | grep -q '^Aufruf: quendril' || fail "--help under LANGUAGE=de"
 run LANG=C LANGUAGE=de "$usr/bin/quendril" --help | grep -q '^Usage: quendril' || fail "--help under LANG=C"
+# The unpacked helper runs, and without the program's socket asks nothing and says why.
+status=0
+run "$usr/libexec/quendril/quendril-askpass" "question?" >"$work/answer" 2>"$work/error" || status=$?
+[ "$status" -eq 1 ] && [ ! -s "$work/answer" ] || fail "the askpass helper alone ended with status $status"
+[ "$(cat "$work/error")" = "quendril-askpass: no program to ask" ] || fail "askpass helper: $(cat "$work/error")"
 echo "package $(basename "$deb") checked"

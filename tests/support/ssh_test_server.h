@@ -95,6 +95,13 @@ public:
         return false;
     }
 
+    // Adds an alias of this server to the client's configuration, as a user's ~/.ssh/config would.
+    void AddAlias(const std::string& alias) const {
+        std::ofstream(ClientConfig(), std::ios::binary | std::ios::app)
+            << "Host " << alias << "\n  HostName 127.0.0.1\n  Port " << m_port << "\n  User " << User()
+            << "\n";
+    }
+
     // Puts the server's own host key into the client's known hosts.
     void TrustHostKey() const { Write(KnownHosts(), KnownHostsName() + " " + Read(HostKey() + ".pub")); }
 

@@ -33,9 +33,8 @@ bool CFolderCompareApp::OnInit() {
     SetBusyCursorHooks({[] { wxBeginBusyCursor(); }, [] { wxEndBusyCursor(); }});
     // ssh's questions come to the program's own dialogs through its askpass helper.
     m_askpass = std::make_unique<AskpassDialogs>();
-    SshSettings ssh;
-    ssh.askpassProgram = ProgramHelperPath("quendril-askpass");
-    m_transport = std::make_unique<ProgramTransport>(std::move(ssh), m_askpass.get());
+    // The transport finds the askpass helper beside the program or in its install's libexec folder.
+    m_transport = std::make_unique<ProgramTransport>(SshSettings(), m_askpass.get());
 
     m_pDocManager = new wxDocManager;
     new wxDocTemplate(m_pDocManager, "Quendril Document", "", "", "", "Quendril.Document", "Quendril View",

@@ -120,6 +120,37 @@ TEST_F(SshTransportTest, ChannelSpeaksSftpAndTheSecondReusesTheMasterWithoutAski
     EXPECT_FALSE(ControlSocketsLeft()) << "the control master was not told to exit";
 }
 
+TEST_F(SshTransportTest, AliasOfTheSshConfigReachesItsServer) {
+    StartServer();
+    m_server.TrustHostKey();
+    m_server.AddAlias("offsite+nas~2");
+    const FolderTextParse parse = ParseFolderText("offsite+nas~2:/");
+    ASSERT_EQ(parse.kind, FolderTextKind::Remote) << parse.error;
+    EXPECT_EQ(CanonicalFolderText(parse.folder), "sftp://offsite+nas~2/");
+    ScriptedAskpass askpass;
+    auto transport = MakeTransport(&askpass);
+    SshChannelOpen open = transport->OpenChannel(parse.folder);
+    ASSERT_TRUE(open.channel) << open.error;
+    ExpectSftpAnswers(*open.channel);
+    const SshChannelEnd end = open.channel->Close();
+    EXPECT_EQ(end.exitStatus, 0) << end.message;
+    EXPECT_TRUE(askpass.HostKeyPrompts().empty());
+    EXPECT_TRUE(askpass.SecretPrompts().empty());
+}
+
+// The tests' binary has no helper beside it nor in a libexec folder next to it: a transport that is to ask
+// questions says so before it starts ssh.
+TEST_F(SshTransportTest, MissingAskpassHelperIsAnErrorBeforeSshStarts) {
+    StartServer();
+    m_server.TrustHostKey();
+    ScriptedAskpass askpass;
+    SshTransport transport(m_server.ClientSettings(m_runtime.Path(), ""), &askpass);
+    const SshChannelOpen open = transport.OpenChannel(Destination());
+    EXPECT_FALSE(open.channel);
+    EXPECT_NE(open.error.find("quendril-askpass"), std::string::npos) << open.error;
+    EXPECT_FALSE(ControlSocketsLeft());
+}
+
 TEST_F(SshTransportTest, CancelledPassphraseFailsWithSshsText) {
     StartServer("open sesame");
     m_server.TrustHostKey();
