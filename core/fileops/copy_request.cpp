@@ -79,10 +79,11 @@ private:
                      CopyFailure& failure);
     void AnswerFailure(const FileOperationItem& item, CopyFailure failure, bool& replaceAgreed,
                        std::uint64_t& size);
-    bool ReplacesWithoutAsking() const { return m_bReplaceToAll || m_context.HasFlag(FOF_NOCONFIRMATION); }
+    bool ReplacesWithoutAsking() const {
+        return m_context.Session().ReplacesAll() || m_context.HasFlag(FOF_NOCONFIRMATION);
+    }
 
     FileOperationContext& m_context;
-    bool m_bReplaceToAll = false;
     // In this order, so that the workers are joined before the copies go, and the copies before their
     // folders and the sources' folder.
     const CopySourceFolder m_sources{m_context.Request().sourceComparedFolder};
@@ -231,8 +232,11 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
                 return Outcome::Skipped;
             ConfirmAnswer answer =
                 m_context.Prompts().ConfirmReplace(destination, StampOf(existing), StampOf(sourceInfo));
-            if (m_context.Decide(answer, m_bReplaceToAll) != FileOperationContext::Decision::Go)
+            bool yesToAll = false;
+            if (m_context.Decide(answer, yesToAll) != FileOperationContext::Decision::Go)
                 return Outcome::Skipped;
+            if (yesToAll)
+                m_context.Session().ReplaceAll();
             replaceAgreed = true;
         }
     } else if (errno == ENOENT) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 FileCommandSession::~FileCommandSession() {
+    m_requestThread.reset();
     for (const UniqueFd& folder : m_outstanding)
         ::fsync(folder.Get());
 }
@@ -20,6 +21,12 @@ void FileCommandSession::FlushLater(int folderFd) {
 void FileCommandSession::FlushTrashLater() {
     for (int folder : m_trash.TakeTouched())
         FlushLater(folder);
+}
+
+WorkerPool& FileCommandSession::RequestThread() {
+    if (!m_requestThread || m_requestThread->Threads() == 0)
+        m_requestThread = std::make_unique<WorkerPool>(1);
+    return *m_requestThread;
 }
 
 std::vector<UniqueFd> FileCommandSession::TakeOutstanding() {

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "core/fileops/trash.h"
+#include "core/fileops/worker_pool.h"
 #include "core/system/unique_fd.h"
 
+#include <memory>
 #include <vector>
 
 // What the requests of one command share, one request at a time: the Trash folders, found and opened once
 // (and rid of a killed run's leftovers once), and the folders whose new names are not yet durable. Each
 // copy is flushed before it takes its name; the folders it went into, and the Trash folders its replaced
 // file was linked into, are flushed with the next request's first flush or, at the latest, as the session
-// ends. A request run without a command has a session of its own, which ends with it.
+// ends. It also holds the replace question's Yes to All. A request run without a command has a session of
+// its own, which ends with it.
 class FileCommandSession {
 public:
     FileCommandSession() = default;
-    // Flushes every folder still outstanding.
+    // Ends the request thread, then flushes every folder still outstanding.
     ~FileCommandSession();
     FileCommandSession(const FileCommandSession&) = delete;
     FileCommandSession& operator=(const FileCommandSession&) = delete;
@@ -27,7 +30,18 @@ public:
     // them.
     std::vector<UniqueFd> TakeOutstanding();
 
+    // The replace question was answered Yes to All: the command's later requests replace without asking,
+    // as the answer holds for the whole command.
+    void ReplaceAll() { m_replaceAll = true; }
+    bool ReplacesAll() const { return m_replaceAll; }
+
+    // The one thread the command's requests run on in turn, started when first asked for (it has no
+    // threads when the system gave none), so that no request waits for a thread of its own to start.
+    WorkerPool& RequestThread();
+
 private:
     Trash m_trash;
     std::vector<UniqueFd> m_outstanding;
+    bool m_replaceAll = false;
+    std::unique_ptr<WorkerPool> m_requestThread;
 };
