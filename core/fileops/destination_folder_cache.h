@@ -11,6 +11,11 @@
 #include <string>
 #include <sys/types.h>
 
+// The folder and name of the item's destination; false, with failure set, when the item cannot be copied
+// as it stands.
+bool SplitDestination(const FileOperationItem& item, std::string& folderPath, std::string& name,
+                      CopyFailure& failure);
+
 // One destination folder, open while copies use it.
 struct DestinationFolder {
     UniqueFd fd;

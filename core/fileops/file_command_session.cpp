@@ -29,6 +29,11 @@ WorkerPool& FileCommandSession::RequestThread() {
     return *m_requestThread;
 }
 
+void FileCommandSession::SetUpcoming(std::vector<const FileOperationRequest*> requests) {
+    m_upcoming = std::move(requests);
+    m_prepared.KeepFor(m_upcoming);
+}
+
 std::vector<UniqueFd> FileCommandSession::TakeOutstanding() {
     return std::exchange(m_outstanding, {});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fileops/file_operation.h"
+#include "core/fileops/prepared_copies.h"
 #include "core/fileops/trash.h"
 #include "core/fileops/worker_pool.h"
 #include "core/system/unique_fd.h"
@@ -11,8 +13,8 @@
 // (and rid of a killed run's leftovers once), and the folders whose new names are not yet durable. Each
 // copy is flushed before it takes its name; the folders it went into, and the Trash folders its replaced
 // file was linked into, are flushed with the next request's first flush or, at the latest, as the session
-// ends. It also holds the replace question's Yes to All. A request run without a command has a session of
-// its own, which ends with it.
+// ends. It also holds the replace question's Yes to All, and the next request's copies made ahead. A request
+// run without a command has a session of its own, which ends with it.
 class FileCommandSession {
 public:
     FileCommandSession() = default;
@@ -35,6 +37,12 @@ public:
     void ReplaceAll() { m_replaceAll = true; }
     bool ReplacesAll() const { return m_replaceAll; }
 
+    // The requests the command runs after the one about to run, in order, if nothing stops it; each stays
+    // where it is until it has run. Their first files may be copied ahead (Prepared).
+    void SetUpcoming(std::vector<const FileOperationRequest*> requests);
+    const std::vector<const FileOperationRequest*>& Upcoming() const { return m_upcoming; }
+    PreparedCopies& Prepared() { return m_prepared; }
+
     // The one thread the command's requests run on in turn, started when first asked for (it has no
     // threads when the system gave none), so that no request waits for a thread of its own to start.
     WorkerPool& RequestThread();
@@ -43,5 +51,7 @@ private:
     Trash m_trash;
     std::vector<UniqueFd> m_outstanding;
     bool m_replaceAll = false;
+    std::vector<const FileOperationRequest*> m_upcoming;
+    PreparedCopies m_prepared;
     std::unique_ptr<WorkerPool> m_requestThread;
 };

@@ -99,6 +99,11 @@ FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperati
     return result;
 }
 
+void WindowFileOperationRunner::Upcoming(const std::vector<const FileOperationRequest*>& requests) {
+    if (m_session)
+        m_session->SetUpcoming(requests);
+}
+
 bool WindowFileOperationRunner::CommandCancelled() const {
     return m_pCommand && m_pCommand->CancelRequested();
 }
