@@ -109,8 +109,10 @@ void CopyRun::Run() {
         // last copies, so that they need no flush of their own when they run.
         FileCommandSession& session = m_context.Session();
         PreparedCopies& prepared = session.Prepared();
-        if (prepared.Due(session.Upcoming()))
-            prepared.Prepare(session.Upcoming(), session.ReplacesAll());
+        std::vector<const FileOperationRequest*> upcoming = session.Upcoming();
+        std::erase(upcoming, &m_context.Request());
+        if (prepared.Due(upcoming))
+            prepared.Prepare(upcoming, session.ReplacesAll());
         std::vector<int> errors;
         m_commits.Commit(prepared.Unflushed(), errors);
         prepared.Flushed(errors);

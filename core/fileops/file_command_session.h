@@ -37,8 +37,9 @@ public:
     void ReplaceAll() { m_replaceAll = true; }
     bool ReplacesAll() const { return m_replaceAll; }
 
-    // The requests the command runs after the one about to run, in order, if nothing stops it; each stays
-    // where it is until it has run. Their first files may be copied ahead (Prepared).
+    // The requests the command runs from the one about to run on, in order, if nothing stops it; each stays
+    // where it is until it has run. The first files of those after the running one may be copied ahead
+    // (Prepared).
     void SetUpcoming(std::vector<const FileOperationRequest*> requests);
     const std::vector<const FileOperationRequest*>& Upcoming() const { return m_upcoming; }
     PreparedCopies& Prepared() { return m_prepared; }

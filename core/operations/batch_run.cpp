@@ -96,7 +96,7 @@ void CopyTaggedRows(const FileRowStore& rows, bool toTarget, bool confirmOverwri
                     FileOperationRunner& runner, BatchHost& host, FileCommandOutcome& outcome) {
     BatchPlanner planner =
         BatchPlanner::Copy(rows, toTarget, CopyFlags(confirmOverwrites, confirmNewFolders));
-    // The batches are planned a few ahead, so that the runner knows the requests after the one it runs;
+    // The batches are planned a few ahead, so that the runner knows the requests that follow the one it runs;
     // a deque keeps each where it is while the runner may look at it.
     std::deque<PlannedBatch> planned;
     const auto planAhead = [&] {
@@ -115,7 +115,7 @@ void CopyTaggedRows(const FileRowStore& rows, bool toTarget, bool confirmOverwri
             host.ReportNoDestination();
         } else {
             std::vector<const FileOperationRequest*> upcoming;
-            for (std::size_t i = 1; i < planned.size(); ++i)
+            for (std::size_t i = 0; i < planned.size(); ++i)
                 if (!planned[i].noDestination)
                     upcoming.push_back(&planned[i].request);
             runner.Upcoming(upcoming);

@@ -10,6 +10,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/eventfilter.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -125,6 +126,10 @@ TEST(Keys, TheTextEditingKeysEditTheFocusedTextBoxInsteadOfGivingTheirCommands) 
          "/home/user/Projects\n"},
         {"Ctrl+A", 'A', wxMOD_CONTROL, "hello world", 0, 11, "/home/user/Projects\n"},
     };
+    // Without a window manager the keyboard goes to the window under the pointer.
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(MainFrame().GetScreenRect().GetPosition() + MainFrame().GetSize() / 2);
+    RunEventsFor(std::chrono::milliseconds(50));
     CHeaderView& view = MainView();
     const std::pair<const char*, CHistoryCombo*> boxes[] = {
         {"Source", view.SourceBox()}, {"Target", view.TargetBox()}, {"File types", view.FileTypesBox()}};
