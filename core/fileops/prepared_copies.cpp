@@ -65,16 +65,20 @@ void PreparedCopies::Prepare(const std::vector<const FileOperationRequest*>& upc
         if (std::ranges::any_of(m_made, [&](const Made& made) { return made.request == request; }))
             continue;
         Made made{request, {}};
-        PrepareFor(*request, replacesAll, budget, made.copies);
+        const bool copied = PrepareFor(*request, replacesAll, budget, made.copies);
         m_made.push_back(std::move(made));
+        // A copy that failed (a full disk, say) is left to its request to report; nothing more goes ahead.
+        if (!copied)
+            break;
     }
 }
 
-// The request's first files, as long as each needs no question, is small and the budget lasts.
-void PreparedCopies::PrepareFor(const FileOperationRequest& request, bool replacesAll, std::size_t& budget,
+// The request's first files, as long as each needs no question, is small and the budget lasts; false
+// when a copy failed.
+bool PreparedCopies::PrepareFor(const FileOperationRequest& request, bool replacesAll, std::size_t& budget,
                                 std::vector<PreparedCopy>& copies) {
     if (request.operation != FO_COPY)
-        return;
+        return true;
     const CopySourceFolder sources(request.sourceComparedFolder);
     std::string lastPath;
     std::shared_ptr<const UniqueFd> folder;
@@ -83,7 +87,7 @@ void PreparedCopies::PrepareFor(const FileOperationRequest& request, bool replac
         std::string folderPath, name;
         CopyFailure failure;
         if (!SplitDestination(item, folderPath, name, failure))
-            return;
+            return true;
         if (!folder || folderPath != lastPath) {
             lastPath = folderPath;
             folder = std::make_shared<const UniqueFd>(OpenExistingFolder(request, folderPath));
@@ -92,18 +96,18 @@ void PreparedCopies::PrepareFor(const FileOperationRequest& request, bool replac
         OpenedSource source;
         if (!folder->IsOpen() || ::fstat(folder->Get(), &copy.folderInfo) != 0 ||
             !sources.Open(item.source, source, failure) || source.info.st_size > kMaxFileBytes)
-            return;
+            return true;
         struct stat existing;
         copy.destinationAbsent = ::fstatat(folder->Get(), name.c_str(), &existing, 0) != 0;
         if ((copy.destinationAbsent && errno != ENOENT) ||
             !CopyNeedsNoQuestion(request, replacesAll, copy.destinationAbsent ? nullptr : &existing,
                                  source.info))
-            return;
+            return true;
         FinishedCopy finished;
         if (CopyToTemporary(
                 source, item.source, item.destination, folder->Get(), [](std::uint64_t) { return true; },
                 finished, failure) != CopyStep::Done)
-            return;
+            return false;
         copy.index = i;
         copy.folder = folder;
         copy.name = std::move(name);
@@ -112,6 +116,7 @@ void PreparedCopies::PrepareFor(const FileOperationRequest& request, bool replac
         copy.attributes = std::move(finished.attributes);
         copies.push_back(std::move(copy));
     }
+    return true;
 }
 
 std::vector<GroupFlushWork::File> PreparedCopies::Unflushed() const {

@@ -52,7 +52,7 @@ private:
         const FileOperationRequest* request;
         std::vector<PreparedCopy> copies;
     };
-    void PrepareFor(const FileOperationRequest& request, bool replacesAll, std::size_t& budget,
+    bool PrepareFor(const FileOperationRequest& request, bool replacesAll, std::size_t& budget,
                     std::vector<PreparedCopy>& copies);
 
     std::vector<Made> m_made; // in the order of the requests
