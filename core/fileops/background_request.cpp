@@ -1,5 +1,6 @@
 #include "core/fileops/background_request.h"
 
+#include "core/fileops/file_command_session.h"
 #include "core/fileops/file_operation_service.h"
 
 #include <utility>
@@ -71,23 +72,30 @@ BackgroundRequest::BackgroundRequest(const FileOperationRequest& request, std::f
                                      FileCommandSession* session)
     : m_request(request), m_wake(std::move(wake)), m_session(session) {
     try {
-        m_thread = std::thread([this] {
-            HandOver prompts(*this);
-            const FileOperationResult result = RunFileOperation(m_request, prompts, m_session);
-            {
+        WorkerPool& thread =
+            m_session ? m_session->RequestThread() : *(m_ownThread = std::make_unique<WorkerPool>(1));
+        if (thread.Threads() > 0) {
+            thread.Post([this] {
+                FileOperationResult result;
+                {
+                    HandOver prompts(*this);
+                    result = RunFileOperation(m_request, prompts, m_session);
+                }
+                // All under the lock: once it is let go, this object may be gone.
                 std::lock_guard lock(m_mutex);
                 m_result = result;
                 m_ended = true;
-            }
-            m_changed.notify_all();
-            if (m_wake)
-                m_wake();
-        });
+                m_changed.notify_all();
+                if (m_wake)
+                    m_wake();
+            });
+            return;
+        }
     } catch (...) {
-        // No thread could be had: the request did nothing and counts as not done.
-        m_result.aborted = true;
-        m_ended = true;
     }
+    // No thread could be had: the request did nothing and counts as not done.
+    m_result.aborted = true;
+    m_ended = true;
 }
 
 BackgroundRequest::~BackgroundRequest() {
@@ -104,8 +112,6 @@ BackgroundRequest::~BackgroundRequest() {
             m_changed.wait(lock);
         }
     }
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 bool BackgroundRequest::ReportProgress(const FileOperationProgress& progress) {

@@ -2,24 +2,26 @@
 
 #include "core/fileops/file_operation.h"
 #include "core/fileops/file_operation_service.h"
+#include "core/fileops/worker_pool.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
-// One request carried out on a thread of its own, so that the thread that made it (the window's) stays
-// free to handle its events. The request's progress reports are kept for that owner thread, which passes
-// the latest on to its own prompts; each question the request asks waits until the owner thread has
-// answered it with those prompts, so every prompt is called on the owner thread only.
+// One request carried out on a thread of its own (the command's, or one started for it), so that the thread
+// that made it (the window's) stays free to handle its events. The request's progress reports are kept for
+// that owner thread, which passes the latest on to its own prompts; each question the request asks waits
+// until the owner thread has answered it with those prompts, so every prompt is called on the owner thread
+// only.
 class BackgroundRequest {
 public:
     // Starts the request at once (where no thread can be had, it ends at once as aborted). wake is called on
     // the request's thread whenever the owner has something to do (a question waits, or the request ended);
     // it must be safe to call from any thread. session: the command's, used by this request only while
-    // it runs, or null.
+    // it runs, or null; the request runs on the session's thread, which the command's requests share.
     BackgroundRequest(const FileOperationRequest& request, std::function<void()> wake,
                       FileCommandSession* session = nullptr);
     // Cancels a request still running, answers its questions with Cancel, and waits for its end.
@@ -60,5 +62,5 @@ private:
     bool m_cancelled = false;
     bool m_ended = false;
     FileOperationResult m_result;
-    std::thread m_thread; // started once everything it uses is there
+    std::unique_ptr<WorkerPool> m_ownThread; // a request without a session's: ends first
 };

@@ -63,13 +63,14 @@ void CommitQueue::Add(PendingCopy pending) {
 
 // Hands the filling group to a background flush, together with the folders that renames went into
 // since the last flush began and those the command's earlier requests left to be flushed.
-void CommitQueue::StartFlush(bool waited) {
+void CommitQueue::StartFlush(bool waited, const std::vector<GroupFlushWork::File>& alsoFlushed) {
     GroupFlushWork work;
     m_flushingEarlier = m_session.TakeOutstanding();
     for (const UniqueFd& folder : m_flushingEarlier)
         work.folders.push_back(folder.Get());
     for (const PendingCopy& pending : m_group)
         work.files.push_back({pending.temporary.Fd(), pending.folder->device, pending.folder->fd.Get()});
+    work.files.insert(work.files.end(), alsoFlushed.begin(), alsoFlushed.end());
     m_folders.ForEach([&work](DestinationFolder& folder) {
         folder.beingFlushed = folder.renamedInto;
         if (folder.renamedInto)
@@ -83,8 +84,10 @@ void CommitQueue::StartFlush(bool waited) {
 }
 
 // Waits for the running flush and renames its group's copies into place, in order.
-void CommitQueue::FinishFlush() {
+void CommitQueue::FinishFlush(std::vector<int>* alsoErrors) {
     std::vector<int> errors = m_flush.Wait();
+    if (alsoErrors && errors.size() >= m_flushing.size())
+        alsoErrors->assign(errors.begin() + static_cast<std::ptrdiff_t>(m_flushing.size()), errors.end());
     m_flushingEarlier.clear();
     m_folders.ForEach([](DestinationFolder& folder) { folder.beingFlushed = false; });
     for (std::size_t i = 0; i < m_flushing.size(); ++i) {
@@ -105,6 +108,24 @@ void CommitQueue::Commit() {
         return;
     StartFlush(true);
     FinishFlush();
+}
+
+void CommitQueue::Commit(const std::vector<GroupFlushWork::File>& alsoFlushed, std::vector<int>& alsoErrors) {
+    alsoErrors.clear();
+    FinishFlush();
+    if (m_context.Stopped() || (m_group.empty() && alsoFlushed.empty()))
+        return;
+    StartFlush(true, alsoFlushed);
+    FinishFlush(&alsoErrors);
+}
+
+void CommitQueue::AddDurable(PendingCopy pending) {
+    if (!m_group.empty() || !m_flushing.empty()) {
+        Add(std::move(pending));
+        return;
+    }
+    CommitOne(pending);
+    m_folders.CloseIdle();
 }
 
 void CommitQueue::Drop() {

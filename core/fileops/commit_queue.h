@@ -51,6 +51,12 @@ public:
     void Add(PendingCopy pending);
     // Every finished copy in place, before a question is asked and at the end.
     void Commit();
+    // As Commit, the last flush making alsoFlushed durable too (it runs for them alone where no copy
+    // waits); their errors (0 for none) go to alsoErrors, which stays empty when no flush ran.
+    void Commit(const std::vector<GroupFlushWork::File>& alsoFlushed, std::vector<int>& alsoErrors);
+    // A copy already made durable, put in place at once; only while no other copy waits (else it waits
+    // its turn, and is flushed again with the others).
+    void AddDurable(PendingCopy pending);
     // Once the request has stopped: nothing further goes in place, the waiting temporaries go.
     void Drop();
     // The last renames, and the Trash's entries, become durable with their folders: with the next flush of
@@ -61,9 +67,11 @@ public:
     const std::vector<std::string>& LostAttributes() const { return m_lostAttributes; }
 
 private:
-    // waited: the flush is waited for at once (it runs on this thread).
-    void StartFlush(bool waited = false);
-    void FinishFlush();
+    // waited: the flush is waited for at once (it runs on this thread). alsoFlushed: files flushed with the
+    // group.
+    void StartFlush(bool waited = false, const std::vector<GroupFlushWork::File>& alsoFlushed = {});
+    // alsoErrors, when given, takes the errors of the files flushed with the group.
+    void FinishFlush(std::vector<int>* alsoErrors = nullptr);
     void CommitOne(PendingCopy& pending);
     bool PutInPlace(PendingCopy& pending, bool& permanentAgreed, SystemError& failure);
     bool ReplaceExisting(PendingCopy& pending, bool& permanentAgreed, std::optional<struct stat>& replaced,

@@ -4,6 +4,7 @@
 #include "core/fileops/copy_dispatcher.h"
 #include "core/fileops/destination_folder_cache.h"
 #include "core/fileops/file_stamp.h"
+#include "core/fileops/prepared_copies.h"
 #include "core/fileops/remote_source.h"
 #include "core/fileops/single_file_copy.h"
 
@@ -25,6 +26,20 @@ constexpr std::size_t kFilesForWorkers = 16;
 std::atomic<int> g_copyWorkers{-1};
 std::atomic<void (*)()> g_replaceStepHook{nullptr};
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The same file, not changed since: its size, last-write and change times are as they were.
+bool SameFileState(const struct stat& a, const struct stat& b) {
+    return SameFile(a, b) && a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim) &&
+           SameTime(a.st_ctim, b.st_ctim);
+}
+
 // Two threads take the per-file system calls off the calling thread, each serving whole folders, since the
 // folder's lock is what creating temporaries and renaming contend for; more threads lose to that
 // contention again. One core gains nothing from a second thread, so there the calling thread copies alone,
@@ -41,29 +56,6 @@ std::size_t WorkerCount(std::size_t files) {
     return usable <= 1 ? 0 : kWorkers;
 }
 
-// The folder and name of the item's destination; false, with failure set, when the item cannot be copied
-// as it stands. A source on a server (remoteSource) is named by its folder text instead of a full path.
-bool SplitDestination(const FileOperationItem& item, std::string& folderPath, std::string& name,
-                      CopyFailure& failure, bool remoteSource = false) {
-    const std::string& destination = item.destination;
-    if (!IsFullPath(destination)) {
-        failure = {destination.empty() ? item.source : destination, OwnError(kNoDestinationFolderText)};
-        return false;
-    }
-    if (!remoteSource && !IsFullPath(item.source)) {
-        failure = {item.source, OwnError(kNotFullPathText)};
-        return false;
-    }
-    std::size_t slash = destination.rfind('/');
-    folderPath = slash == 0 ? std::string("/") : destination.substr(0, slash);
-    name = destination.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") {
-        failure = {destination, ErrorFromNumber(EISDIR)};
-        return false;
-    }
-    return true;
-}
-
 // One copy request: each item is either handed to a worker, when nothing about it needs a question, or
 // decided and copied on the calling thread after the files before it; every finished copy then goes
 // through the commit queue. The questions of one file are asked once the files before it are in place.
@@ -75,6 +67,8 @@ public:
 
 private:
     enum class Outcome { Copied, Skipped, Failed };
+    std::size_t TakePrepared();
+    bool TakePrepared(PreparedCopy& copy);
     bool HandOver(const FileOperationItem& item);
     void Collected(CopyJob& job);
     void CopySerially(const FileOperationItem& item);
@@ -82,13 +76,14 @@ private:
                      CopyFailure& failure);
     void AnswerFailure(const FileOperationItem& item, CopyFailure failure, bool& replaceAgreed,
                        std::uint64_t& size);
-    bool ReplacesWithoutAsking() const { return m_bReplaceToAll || m_context.HasFlag(FOF_NOCONFIRMATION); }
+    bool ReplacesWithoutAsking() const {
+        return m_context.Session().ReplacesAll() || m_context.HasFlag(FOF_NOCONFIRMATION);
+    }
 
     FileOperationContext& m_context;
     // Sources on a server are read on the calling thread, over its one session.
     RemoteSide* const m_remoteSource;
     std::optional<RemoteReadAhead> m_readAhead;
-    bool m_bReplaceToAll = false;
     // In this order, so that the workers are joined before the copies go, and the copies before their
     // folders and the sources' folder.
     const CopySourceFolder m_sources{m_remoteSource ? std::string()
@@ -104,7 +99,7 @@ void CopyRun::Run() {
     const std::vector<FileOperationItem>& items = m_context.Request().items;
     if (m_remoteSource)
         m_readAhead.emplace(*m_remoteSource, items);
-    for (std::size_t index = 0; index < items.size(); ++index) {
+    for (std::size_t index = TakePrepared(); index < items.size(); ++index) {
         const FileOperationItem& item = items[index];
         if (m_context.Stopped())
             break;
@@ -119,13 +114,68 @@ void CopyRun::Run() {
         CopySerially(item);
     }
     m_dispatcher.CollectAll();
-    if (m_context.Stopped())
+    if (m_context.Stopped()) {
         m_commits.Drop();
-    else
-        m_commits.Commit();
+    } else {
+        // The upcoming requests' first files are copied now when none are, and flushed with this request's
+        // last copies, so that they need no flush of their own when they run.
+        FileCommandSession& session = m_context.Session();
+        PreparedCopies& prepared = session.Prepared();
+        std::vector<const FileOperationRequest*> upcoming = session.Upcoming();
+        std::erase(upcoming, &m_context.Request());
+        if (prepared.Due(upcoming))
+            prepared.Prepare(upcoming, session.ReplacesAll());
+        std::vector<int> errors;
+        m_commits.Commit(prepared.Unflushed(), errors);
+        prepared.Flushed(errors);
+    }
     m_commits.FinalFlush();
     if (!m_commits.LostAttributes().empty())
         m_context.Prompts().ReportLostAttributes(m_commits.LostAttributes());
+}
+
+// Takes over the durable copies made ahead for this request (its first files), as long as each still
+// stands as it was decided on; returns the number of files taken over.
+std::size_t CopyRun::TakePrepared() {
+    std::vector<PreparedCopy> prepared = m_context.Session().Prepared().Take(m_context.Request());
+    std::size_t taken = 0;
+    while (taken < prepared.size() && !m_context.Stopped() && TakePrepared(prepared[taken]))
+        ++taken;
+    return taken;
+}
+
+// A durable copy made ahead goes into place when its folder, its source and its destination are as they
+// were when it was made, so that it still needs no question.
+bool CopyRun::TakePrepared(PreparedCopy& copy) {
+    const FileOperationItem& item = m_context.Request().items[copy.index];
+    std::string folderPath, name;
+    CopyFailure failure;
+    if (!SplitDestination(item, folderPath, name, failure) || name != copy.name)
+        return false;
+    DestinationFolder* folder = m_folders.Open(folderPath, failure, false);
+    struct stat folderInfo, source, existing;
+    if (!folder || ::fstat(folder->fd.Get(), &folderInfo) != 0 || !SameFile(folderInfo, copy.folderInfo) ||
+        ::stat(item.source.c_str(), &source) != 0 || !SameFileState(source, copy.source))
+        return false;
+    const bool absent = ::fstatat(folder->fd.Get(), name.c_str(), &existing, 0) != 0;
+    if (absent != copy.destinationAbsent || (absent && errno != ENOENT) ||
+        !CopyNeedsNoQuestion(m_context.Request(), m_context.Session().ReplacesAll(),
+                             absent ? nullptr : &existing, source))
+        return false;
+    if (!m_context.ReportProgress(item.source))
+        return false;
+    copy.temporary.SetFolder(folder->fd.Get());
+    m_commits.AddDurable({&item,
+                          folder,
+                          std::move(name),
+                          copy.source,
+                          std::move(copy.temporary),
+                          std::move(copy.attributes),
+                          copy.destinationAbsent,
+                          0,
+                          {}});
+    m_context.FinishFile(static_cast<std::uint64_t>(copy.source.st_size));
+    return true;
 }
 
 // Hands the file to a worker when everything about it is settled without a question: its folder is there
@@ -147,9 +197,8 @@ bool CopyRun::HandOver(const FileOperationItem& item) {
     struct stat existing, source;
     bool destinationAbsent = false;
     if (::fstatat(folder->fd.Get(), name.c_str(), &existing, 0) == 0) {
-        if (S_ISDIR(existing.st_mode) || !ReplacesWithoutAsking() ||
-            ::stat(item.source.c_str(), &source) != 0 || !S_ISREG(source.st_mode) ||
-            IsNewer(existing.st_mtim, source.st_mtim))
+        if (::stat(item.source.c_str(), &source) != 0 ||
+            !CopyNeedsNoQuestion(m_context.Request(), m_context.Session().ReplacesAll(), &existing, source))
             return false;
     } else if (errno == ENOENT) {
         destinationAbsent = true;
@@ -250,8 +299,11 @@ CopyRun::Outcome CopyRun::CopyItem(const FileOperationItem& item, bool& replaceA
                 return Outcome::Skipped;
             ConfirmAnswer answer =
                 m_context.Prompts().ConfirmReplace(destination, StampOf(existing), StampOf(sourceInfo));
-            if (m_context.Decide(answer, m_bReplaceToAll) != FileOperationContext::Decision::Go)
+            bool yesToAll = false;
+            if (m_context.Decide(answer, yesToAll) != FileOperationContext::Decision::Go)
                 return Outcome::Skipped;
+            if (yesToAll)
+                m_context.Session().ReplaceAll();
             replaceAgreed = true;
         }
     } else if (errno == ENOENT) {

@@ -15,6 +15,27 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 } // namespace
 
+bool SplitDestination(const FileOperationItem& item, std::string& folderPath, std::string& name,
+                      CopyFailure& failure, bool remoteSource) {
+    const std::string& destination = item.destination;
+    if (!IsFullPath(destination)) {
+        failure = {destination.empty() ? item.source : destination, OwnError(kNoDestinationFolderText)};
+        return false;
+    }
+    if (!remoteSource && !IsFullPath(item.source)) {
+        failure = {item.source, OwnError(kNotFullPathText)};
+        return false;
+    }
+    std::size_t slash = destination.rfind('/');
+    folderPath = slash == 0 ? std::string("/") : destination.substr(0, slash);
+    name = destination.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        failure = {destination, ErrorFromNumber(EISDIR)};
+        return false;
+    }
+    return true;
+}
+
 DestinationFolderCache::DestinationFolderCache(FileOperationContext& context,
                                                std::function<void()> beforeQuestion)
     : m_context(context), m_beforeQuestion(std::move(beforeQuestion)),

@@ -11,6 +11,11 @@
 #include <string>
 #include <sys/types.h>
 
+// The folder and name of the item's destination; false, with failure set, when the item cannot be copied
+// as it stands. A source on a server (remoteSource) is named by its folder text instead of a full path.
+bool SplitDestination(const FileOperationItem& item, std::string& folderPath, std::string& name,
+                      CopyFailure& failure, bool remoteSource = false);
+
 // One destination folder, open while copies use it.
 struct DestinationFolder {
     UniqueFd fd;

@@ -8,6 +8,7 @@
 #include <utility>
 
 FileCommandSession::~FileCommandSession() {
+    m_requestThread.reset();
     for (const UniqueFd& folder : m_outstanding)
         ::fsync(folder.Get());
 }
@@ -23,6 +24,17 @@ void FileCommandSession::FlushLater(int folderFd) {
 void FileCommandSession::FlushTrashLater() {
     for (int folder : m_trash.TakeTouched())
         FlushLater(folder);
+}
+
+WorkerPool& FileCommandSession::RequestThread() {
+    if (!m_requestThread || m_requestThread->Threads() == 0)
+        m_requestThread = std::make_unique<WorkerPool>(1);
+    return *m_requestThread;
+}
+
+void FileCommandSession::SetUpcoming(std::vector<const FileOperationRequest*> requests) {
+    m_upcoming = std::move(requests);
+    m_prepared.KeepFor(m_upcoming);
 }
 
 std::vector<UniqueFd> FileCommandSession::TakeOutstanding() {

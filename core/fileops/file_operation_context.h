@@ -23,6 +23,7 @@ public:
     const FileOperationRequest& Request() const { return m_request; }
     FileOperationPrompts& Prompts() { return m_prompts; }
     FileCommandSession& Session() { return *m_session; }
+    const FileCommandSession& Session() const { return *m_session; }
     bool HasFlag(std::uint32_t flag) const { return (m_request.flags & flag) != 0; }
 
     // Some part was skipped, refused, failed or cancelled.

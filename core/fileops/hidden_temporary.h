@@ -34,6 +34,10 @@ public:
     bool IsNamed(const std::string& name) const;
     bool IsUnderItsName() const { return !m_name.empty() && IsNamed(m_name); }
 
+    // The folder is from now on used through folderFd: another handle of the very same folder, which must
+    // outlive the object.
+    void SetFolder(int folderFd) { m_folderFd = folderFd; }
+
     // The file has been put under its final name by other means: the object no longer removes anything.
     void Placed();
 

@@ -109,7 +109,9 @@ private:
     void Placed(RemoteCopy& copy);
     void RunStages();
     void AnswerFailures(std::vector<RemoteCopy>& done);
-    bool ReplacesWithoutAsking() const { return m_replaceToAll || m_context.HasFlag(FOF_NOCONFIRMATION); }
+    bool ReplacesWithoutAsking() const {
+        return m_replaceToAll || m_context.Session().ReplacesAll() || m_context.HasFlag(FOF_NOCONFIRMATION);
+    }
     bool Broken() const { return m_session.IsBroken(); }
 
     FileOperationContext& m_context;
@@ -291,6 +293,8 @@ bool RemoteCopyRun::ReplaceAllowed(RemoteCopy& copy, const SftpAttributes& exist
             m_context.Prompts().ConfirmReplace(destination, StampOf(judged), StampOf(copy.source));
         if (m_context.Decide(answer, m_replaceToAll) != FileOperationContext::Decision::Go)
             return false;
+        if (m_replaceToAll)
+            m_context.Session().ReplaceAll();
     }
     if (m_context.HasFlag(FOF_ALLOWUNDO) && !m_trash.CanKeep() && !m_permanentToAll) {
         RunGroup();

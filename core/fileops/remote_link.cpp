@@ -1,7 +1,9 @@
 #include "core/fileops/remote_link.h"
 
+#include "core/remote/program_transport.h"
 #include "core/remote/remote_connection.h"
 #include "core/sftp/sftp_calls.h"
+#include "core/system/translation.h"
 
 #include <utility>
 
@@ -34,6 +36,18 @@ RemoteConnector SshRemoteConnector(SshTransport& transport) {
             return nullptr;
         }
         return std::make_unique<SshRemoteLink>(std::move(opened.connection));
+    };
+}
+
+RemoteConnector ProgramRemoteConnector() {
+    return [](const RemoteFolder& folder, const RemoteWait& keepWaiting,
+              std::string& error) -> std::unique_ptr<RemoteLink> {
+        ProgramTransport* program = ProgramTransport::Current();
+        if (!program) {
+            error = Translate("Folders on SSH servers cannot be reached from here.");
+            return nullptr;
+        }
+        return SshRemoteConnector(program->Transport())(folder, keepWaiting, error);
     };
 }
 

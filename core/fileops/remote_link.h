@@ -35,6 +35,9 @@ using RemoteConnector = std::function<std::unique_ptr<RemoteLink>(
 // The links over the system's ssh (ConnectToFolder), through the transport, which must outlive them.
 RemoteConnector SshRemoteConnector(SshTransport& transport);
 
+// The links over the program's one transport (ProgramTransport), as it is when each link is made.
+RemoteConnector ProgramRemoteConnector();
+
 // The home folder of the session's login: expand-path of "~" where the server offers it, else the
 // server's current folder (where sshd starts its subsystem); empty where neither answers.
 std::string RemoteHomeFolder(SftpSession& session);

@@ -4,6 +4,9 @@
 #include "core/operations/sync_plan.h"
 #include "core/system/translation.h"
 
+#include <deque>
+#include <vector>
+
 namespace {
 
 void AddPlannedTotals(BatchPlanner planner, FileOperationTotals& totals) {
@@ -24,6 +27,9 @@ template <class Plan> FileOperationTotals PlannedTotals(bool first, bool second,
         AddPlannedTotals(plan(false), totals);
     return totals;
 }
+
+// How many batches a copy plans ahead of the one it runs.
+constexpr std::size_t kBatchesAhead = 16;
 
 // Flags play no part in what a request holds.
 constexpr std::uint32_t kAnyFlags = 0;
@@ -90,12 +96,37 @@ void CopyTaggedRows(const FileRowStore& rows, bool toTarget, bool confirmOverwri
                     FileOperationRunner& runner, BatchHost& host, FileCommandOutcome& outcome) {
     BatchPlanner planner =
         BatchPlanner::Copy(rows, toTarget, CopyFlags(confirmOverwrites, confirmNewFolders));
-    for (PlannedBatch batch; !host.IsClosing() && !runner.CommandCancelled() && planner.Next(batch);) {
-        if (batch.noDestination)
+    // The batches are planned a few ahead, so that the runner knows the requests that follow the one it runs;
+    // a deque keeps each where it is while the runner may look at it.
+    std::deque<PlannedBatch> planned;
+    const auto planAhead = [&] {
+        while (planned.size() <= kBatchesAhead) {
+            PlannedBatch batch;
+            if (!planner.Next(batch))
+                break;
+            planned.push_back(std::move(batch));
+        }
+    };
+    if (!host.IsClosing() && !runner.CommandCancelled())
+        planAhead();
+    while (!planned.empty()) {
+        const PlannedBatch& batch = planned.front();
+        if (batch.noDestination) {
             host.ReportNoDestination();
-        else
+        } else {
+            std::vector<const FileOperationRequest*> upcoming;
+            for (std::size_t i = 0; i < planned.size(); ++i)
+                if (!planned[i].noDestination)
+                    upcoming.push_back(&planned[i].request);
+            runner.Upcoming(upcoming);
             outcome.Add(runner.Run(batch.request));
+        }
+        planned.pop_front();
+        if (host.IsClosing() || runner.CommandCancelled())
+            break;
+        planAhead();
     }
+    runner.Upcoming({});
 }
 
 void DeleteTaggedRows(const FileRowStore& rows, bool fromSource, bool confirmDeletions,

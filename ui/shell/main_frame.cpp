@@ -1,5 +1,6 @@
 #include "ui/shell/main_frame.h"
 
+#include "core/fileops/remote_link.h"
 #include "core/settings/settings_database.h"
 #include "core/settings/settings_layout.h"
 #include "core/shell/command_ids.h"
@@ -17,6 +18,7 @@
 #include "ui/shell/main_menu.h"
 #include "ui/shell/main_toolbar.h"
 #include "ui/shell/open_dialogs.h"
+#include "ui/shell/text_editing_keys.h"
 #include "ui/view/folder_browser.h"
 #include "ui/view/header_view.h"
 
@@ -57,6 +59,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     BindHandlers();
     SetMenuBar(CreateMainMenuBar());
     SetAcceleratorTable(CreateMainAccelerators());
+    // Copies and deletes on a server go over the program's one transport, as its comparisons do.
+    m_fileOperations.SetRemoteConnector(ProgramRemoteConnector());
 
     m_bars.SetManagedWindow(this);
     m_wndToolBar = CreateMainToolbar(this);
@@ -92,6 +96,11 @@ void CMainFrame::BindHandlers() {
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
+    // A focused text box takes the text-editing keys before the accelerator table sees them.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (!EditFocusedTextBox(FindFocus(), event))
+            event.Skip();
+    });
     Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, ID_FILE_OPEN);
     for (int id : {ID_HELP_INDEX, ID_DEFAULT_HELP, ID_HELP_USING, ID_HELP})
         Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, id);

@@ -6,6 +6,7 @@
 #include "ui/common/message_pump.h"
 #include "ui/fileops/file_operation_dialogs.h"
 
+#include <chrono>
 #include <glib.h>
 #include <optional>
 #include <wx/app.h>
@@ -16,6 +17,8 @@ namespace {
 
 // The longest this thread waits for the window's events before it looks at the request again.
 constexpr unsigned long kLookInterval = 20;
+// How long this thread waits for a request's end before it waits for the window's events instead.
+constexpr std::chrono::milliseconds kQuickRequest{5};
 
 } // namespace
 
@@ -80,10 +83,17 @@ FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperati
         // A question or the request's end ends the wait for events at once.
         BackgroundRequest background(
             request, [] { g_main_context_wakeup(nullptr); }, m_session.get());
+        const auto started = std::chrono::steady_clock::now();
         while (!background.Serve(dialogs)) {
             if (dialogs.CancelRequested())
                 background.Cancel();
-            loop.DispatchTimeout(kLookInterval);
+            // Most requests of a command end within a few milliseconds: waiting on the request itself sees
+            // its end at once, where the event loop wakes later; the window's events wait no longer than
+            // that.
+            if (std::chrono::steady_clock::now() - started < kQuickRequest)
+                background.Wait(kQuickRequest);
+            else
+                loop.DispatchTimeout(kLookInterval);
             PumpMessages();
         }
         result = background.Result();
@@ -91,6 +101,11 @@ FileOperationResult WindowFileOperationRunner::RunInBackground(const FileOperati
     m_running = nullptr;
     --m_working;
     return result;
+}
+
+void WindowFileOperationRunner::Upcoming(const std::vector<const FileOperationRequest*>& requests) {
+    if (m_session)
+        m_session->SetUpcoming(requests);
 }
 
 bool WindowFileOperationRunner::CommandCancelled() const {

@@ -28,6 +28,7 @@ public:
 
     void BeginCommand(int operation, const FileOperationTotals& totals) override;
     FileOperationResult Run(const FileOperationRequest& request) override;
+    void Upcoming(const std::vector<const FileOperationRequest*>& requests) override;
     bool CommandCancelled() const override;
     void EndCommand() override;
 

@@ -1,9 +1,12 @@
 #include "core/fileops/background_request.h"
 #include "core/fileops/copy_request.h"
+#include "core/fileops/file_command_session.h"
 #include "tests/support/file_operation_fixture.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -130,6 +133,38 @@ TEST(BackgroundRequest, GoingAwayUnservedCancelsTheRequestAndAnswersItsQuestionC
     }
     EXPECT_EQ(ReadFile(files.tree.path("t/b")), "old b");
     EXPECT_EQ(Names(files.tree.path("t")), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(BackgroundRequest, RequestsOfOneSessionRunOnOneThreadAndYesToAllHoldsForTheLaterOnes) {
+    static std::mutex threadsMutex;
+    static std::set<std::thread::id> threads;
+    threads.clear();
+    SetReplaceStepHook([] {
+        std::lock_guard lock(threadsMutex);
+        threads.insert(std::this_thread::get_id());
+    });
+    ThreeFiles first;
+    ThreeFiles second;
+    ThreadNotingPrompts prompts;
+    prompts.confirmAnswers = {ConfirmAnswer::YesToAll};
+    std::vector<FileOperationResult> results;
+    {
+        FileCommandSession session;
+        for (ThreeFiles* files : {&first, &second}) {
+            BackgroundRequest request(files->request, nullptr, &session);
+            results.push_back(ServeToTheEnd(request, prompts));
+        }
+    }
+    SetReplaceStepHook(nullptr);
+
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"replace " + first.tree.path("t/b")});
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_FALSE(results[i].aborted) << i;
+        EXPECT_EQ(results[i].done, 3u) << i;
+    }
+    EXPECT_EQ(ReadFile(second.tree.path("t/b")), "new b");
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/eventfilter.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -59,9 +60,8 @@ std::string ClipboardText() {
     return data.GetText().utf8_string();
 }
 
-// The Source box with "hello world" in it, "hello" selected and the keyboard focus.
-CHistoryCombo& PrepareSourceBox() {
-    CHistoryCombo& box = *MainView().SourceBox();
+// The box with "hello world" in it, "hello" selected and the keyboard focus.
+CHistoryCombo& PrepareBox(CHistoryCombo& box) {
     box.SetValue("hello world");
     box.SetFocus();
     box.SetSelection(0, 5);
@@ -69,27 +69,27 @@ CHistoryCombo& PrepareSourceBox() {
     return box;
 }
 
+CHistoryCombo& PrepareSourceBox() {
+    return PrepareBox(*MainView().SourceBox());
+}
+
 } // namespace
 
-TEST(Keys, TheAcceleratorTableTakesItsKeysBeforeAFocusedField) {
+TEST(Keys, TheAcceleratorTableTakesItsOtherKeysBeforeAFocusedField) {
     // A plain key does reach the field: it replaces the selection.
     CHistoryCombo& box = PrepareSourceBox();
     PressKey('q');
     ASSERT_EQ(box.GetValue().utf8_string(), "q world") << "keys do not reach the Source box";
 
-    // Each of these would copy, cut, paste, undo or select in a text field; here nothing happens at all.
+    // The keys of the program's commands that are no text-editing keys: nothing happens in the field.
     const struct {
         const char* name;
         int key;
         int modifiers;
     } keys[] = {
-        {"Ctrl+C", 'C', wxMOD_CONTROL}, {"Ctrl+Insert", WXK_INSERT, wxMOD_CONTROL},
-        {"Ctrl+X", 'X', wxMOD_CONTROL}, {"Shift+Delete", WXK_DELETE, wxMOD_SHIFT},
-        {"Ctrl+V", 'V', wxMOD_CONTROL}, {"Shift+Insert", WXK_INSERT, wxMOD_SHIFT},
-        {"Ctrl+Z", 'Z', wxMOD_CONTROL}, {"Alt+Backspace", WXK_BACK, wxMOD_ALT},
-        {"Ctrl+A", 'A', wxMOD_CONTROL}, {"Ctrl+S", 'S', wxMOD_CONTROL},
-        {"F6", WXK_F6, wxMOD_NONE},     {"Shift+F6", WXK_F6, wxMOD_SHIFT},
-        {"Ctrl+P", 'P', wxMOD_CONTROL},
+        {"Ctrl+Z", 'Z', wxMOD_CONTROL},    {"Alt+Backspace", WXK_BACK, wxMOD_ALT},
+        {"Ctrl+S", 'S', wxMOD_CONTROL},    {"F6", WXK_F6, wxMOD_NONE},
+        {"Shift+F6", WXK_F6, wxMOD_SHIFT}, {"Ctrl+P", 'P', wxMOD_CONTROL},
     };
     for (const auto& key : keys) {
         SetClipboardText("clip");
@@ -102,6 +102,54 @@ TEST(Keys, TheAcceleratorTableTakesItsKeysBeforeAFocusedField) {
         EXPECT_EQ(to, 5) << key.name;
         EXPECT_EQ(ClipboardText(), "clip") << key.name;
         EXPECT_EQ(wxWindow::FindFocus(), &box) << key.name;
+    }
+}
+
+TEST(Keys, TheTextEditingKeysEditTheFocusedTextBoxInsteadOfGivingTheirCommands) {
+    // What each key does to "hello world" with "hello" selected, the clipboard holding a path with a line
+    // break at its end: a paste takes the path without the line break, as the box's own paste does.
+    const struct {
+        const char* name;
+        int key;
+        int modifiers;
+        const char* value;
+        long selectedFrom;
+        long selectedTo;
+        const char* clipboard;
+    } keys[] = {
+        {"Ctrl+C", 'C', wxMOD_CONTROL, "hello world", 0, 5, "hello"},
+        {"Ctrl+Insert", WXK_INSERT, wxMOD_CONTROL, "hello world", 0, 5, "hello"},
+        {"Ctrl+X", 'X', wxMOD_CONTROL, " world", 0, 0, "hello"},
+        {"Shift+Delete", WXK_DELETE, wxMOD_SHIFT, " world", 0, 0, "hello"},
+        {"Ctrl+V", 'V', wxMOD_CONTROL, "/home/user/Projects world", 19, 19, "/home/user/Projects\n"},
+        {"Shift+Insert", WXK_INSERT, wxMOD_SHIFT, "/home/user/Projects world", 19, 19,
+         "/home/user/Projects\n"},
+        {"Ctrl+A", 'A', wxMOD_CONTROL, "hello world", 0, 11, "/home/user/Projects\n"},
+    };
+    // Without a window manager the keyboard goes to the window under the pointer.
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(MainFrame().GetScreenRect().GetPosition() + MainFrame().GetSize() / 2);
+    RunEventsFor(std::chrono::milliseconds(50));
+    CHeaderView& view = MainView();
+    const std::pair<const char*, CHistoryCombo*> boxes[] = {
+        {"Source", view.SourceBox()}, {"Target", view.TargetBox()}, {"File types", view.FileTypesBox()}};
+    for (const auto& [boxName, box] : boxes) {
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(key.name) + " in the " + boxName + " box");
+            SetClipboardText("/home/user/Projects\n");
+            PrepareBox(*box);
+            CommandCounter counts;
+            PressKey(key.key, key.modifiers);
+            long from = -1, to = -1;
+            box->GetSelection(&from, &to);
+            EXPECT_EQ(box->GetValue().utf8_string(), key.value);
+            EXPECT_EQ(from, key.selectedFrom);
+            EXPECT_EQ(to, key.selectedTo);
+            EXPECT_EQ(ClipboardText(), key.clipboard);
+            EXPECT_EQ(wxWindow::FindFocus(), box);
+            for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_TAG_ALL})
+                EXPECT_EQ(counts[id], 0) << "command " << id;
+        }
     }
 }
 
