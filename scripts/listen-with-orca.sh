@@ -127,6 +127,13 @@ programPid=$!
 echo "$programPid" >>"$work/pids"
 await 60 xdotool search --onlyvisible --name "^Quendril" >/dev/null ||
     { echo "listen-with-orca.sh: the program's window did not come" >&2; exit 1; }
+# Orca's speech server, started here rather than by Orca so that it is stopped with the rest.
+mkdir -p "$XDG_RUNTIME_DIR/speech-dispatcher"
+speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
+    --socket-path "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" >"$work/speech.log" 2>&1 &
+echo "$!" >>"$work/pids"
+await 30 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+    { echo "listen-with-orca.sh: the speech server did not start" >&2; exit 1; }
 PATH=$work/bin:$PATH "$work/bin/orca" -u "$work/prefs" --debug-file="$work/orca.debug" >"$work/orca.log" 2>&1 &
 orcaPid=$!
 echo "$orcaPid" >>"$work/pids"

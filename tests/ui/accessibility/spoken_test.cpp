@@ -45,18 +45,6 @@ std::vector<std::string> Announced(const std::vector<std::string>& events) {
     return texts;
 }
 
-// A folder pair with one same file, a newer copy on each side and a file on each side only.
-void MakeRows(TestTree& tree) {
-    tree.file("src/same.txt", 1600000000);
-    tree.file("dst/same.txt", 1600000000);
-    tree.file("src/newer here.txt", 1600000100);
-    tree.file("dst/newer here.txt", 1600000000);
-    tree.file("src/newer there.txt", 1600000000);
-    tree.file("dst/newer there.txt", 1600000100);
-    tree.file("src/only source.txt", 1600000000);
-    tree.file("dst/only target.txt", 1600000000);
-}
-
 } // namespace
 
 // Each of the program's windows is a dialog, and a question or message an alert whose message and detail
@@ -161,7 +149,7 @@ TEST(AccessibleDialogs, TheConfirmDialogsDescribeTheirCountsAndDirections) {
 // The tag cell offers a toggle, which tags and untags its row as Space does; other cells offer none.
 TEST(AccessibleTable, TheTagCellsToggleTagsItsRow) {
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     CompareTree(tree);
     AtspiReader reader;
     ASSERT_TRUE(reader.Ready());
@@ -208,7 +196,7 @@ TEST(Announcements, TheEndOfAComparisonAndEachTagCommandAreAnnounced) {
     ASSERT_TRUE(reader.Ready());
     reader.Ask("tree");
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     CompareTree(tree);
     RunEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(Announced(reader.Ask("events")),
@@ -284,7 +272,7 @@ TEST(AccessibleFocusKeys, TheKeyboardComesBackToTheBoxAsAnArrivalAfterACompariso
     ASSERT_TRUE(reader.Ready());
     reader.Ask("tree");
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     CHeaderView& view = MainView();
     view.SourceBox()->SetValue(wxString::FromUTF8(tree.path("src")));
     view.TargetBox()->SetValue(wxString::FromUTF8(tree.path("dst")));
@@ -314,7 +302,7 @@ TEST(Announcements, TheEndOfADeleteIsAnnouncedWithItsCount) {
     ASSERT_TRUE(reader.Ready());
     reader.Ask("tree");
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     StoreDeletions(0, 0, 1);
     CompareTree(tree);
     SendCommand(ID_TAG_ALL);
