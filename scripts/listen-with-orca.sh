@@ -15,6 +15,9 @@
 #                    does not, the listing says so and the script ends with status 1
 #   heard_once TEXT  check that Orca has said TEXT in one utterance only since the last k or t (same
 #                    failure)
+#   gone TITLE [SECONDS]
+#                    wait until the program shows no window titled TITLE, up to SECONDS (30 by default;
+#                    same failure)
 # The variable work names a temporary folder of the run, for the KEYS script's own files. Say All's
 # utterances are listed with "say all: " before them, and "say all ends" where it has read the last. PROGRAM defaults to build/quendril. Everything runs on
 # a display, D-Bus session, accessibility bus and speech setup of its own under a temporary folder (HOME
@@ -190,6 +193,11 @@ hear() {
     [[ $1 != -x ]] || { whole=1; shift; }
     await "${2:-30}" saidInStep "$1" && return 0
     echo "NOT HEARD within ${2:-30} s: $1"
+    failed=1
+}
+gone() {
+    await "${2:-30}" bash -c '! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1' gone "$1" && return 0
+    echo "STILL SHOWN after ${2:-30} s: $1"
     failed=1
 }
 heard_once() {

@@ -1,7 +1,7 @@
 # Run by scripts/listen-with-orca.sh with Orca running: what Orca says, driven by keys alone, of a folder
 # box, a comparison's end, a row's tag, the confirm dialogs, a question, the About box and the help page.
-# Each key waits for what Orca says of the one before, so that a loaded machine only slows the run. The
-# function names are the script's (see there).
+# Each key waits for what Orca says of the one before, or after a dialog closes for its window to go, so
+# that a loaded machine only slows the run. The functions are the script's (see there).
 tree=$work/tree
 mkdir -p "$tree/src" "$tree/dst"
 printf 'new\n' >"$tree/src/newer.txt"
@@ -52,7 +52,7 @@ hear "Confirm Synchronize dialog"
 hear "2 files to copy from source to target: "
 hear "1 file to copy from target to source: "
 k Escape
-hear "$frame"
+gone "Confirm Synchronize"
 
 step "Delete Tagged Files: its counts as it opens"
 k alt+f
@@ -68,11 +68,11 @@ k Tab Tab space Tab Tab space shift+Tab shift+Tab shift+Tab shift+Tab
 hear "OK push button"
 k Return
 hear "to the Trash?"
-step "No: nothing deleted"
+step "No: nothing deleted, and a message says so"
 k Escape
 hear "File operation aborted!"
 k Return
-hear "$frame"
+gone Quendril
 
 step "About: its text as it opens"
 k alt+h
@@ -81,7 +81,7 @@ k a
 hear "About Quendril dialog"
 hear "Quendril Version 1.1 - Interim Release"
 k Escape
-hear "$frame"
+gone "About Quendril"
 
 step "Help, Say All: the whole page, headings included"
 k F1
@@ -95,4 +95,4 @@ step "Help, Ctrl+Home and Down: line by line"
 k ctrl+Home Down Down
 hear -x "Quendril compares two folder trees, a Source and a Target, and brings them into step"
 k Escape
-hear "$frame"
+gone "Quendril Help"
