@@ -13,6 +13,7 @@ packages=(
     xvfb xauth x11-utils openbox libx11-dev
     locales
     at-spi2-core libatspi2.0-dev dbus-daemon dbus-bin
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdotool
     adwaita-icon-theme hicolor-icon-theme shared-mime-info
     rsync time
     openssh-sftp-server

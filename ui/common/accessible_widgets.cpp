@@ -88,17 +88,18 @@ void NameAccessible(wxWindow& window, const wxString& name, int role, const wxSt
     AtkObject* accessible = gtk_widget_get_accessible(widget);
     if (!accessible)
         return;
-    atk_object_set_name(accessible, name.utf8_str());
     if (role != 0)
         atk_object_set_role(accessible, static_cast<AtkRole>(role));
+    // The field of a box with an entry takes the focus, and a screen reader names it there. Arriving in
+    // the field it says the box around it first, so the box has no name of its own (an empty one, as the
+    // toolkit would otherwise call it by its chosen item's text), or the name is said twice.
+    if (GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget))) {
+        atk_object_set_name(accessible, "");
+        GtkWidget* field = gtk_bin_get_child(GTK_BIN(widget));
+        accessible = gtk_widget_get_accessible(field);
+        TellFocusOnce(field);
+    }
+    atk_object_set_name(accessible, name.utf8_str());
     if (!description.empty())
         atk_object_set_description(accessible, description.utf8_str());
-    // The field of a box with an entry takes the focus: a screen reader names it there.
-    if (GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget))) {
-        AtkObject* entry = gtk_widget_get_accessible(gtk_bin_get_child(GTK_BIN(widget)));
-        atk_object_set_name(entry, name.utf8_str());
-        TellFocusOnce(gtk_bin_get_child(GTK_BIN(widget)));
-        if (!description.empty())
-            atk_object_set_description(entry, description.utf8_str());
-    }
 }

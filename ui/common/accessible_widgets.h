@@ -11,7 +11,8 @@ typedef struct _GtkWidget GtkWidget;
 class wxWindow;
 
 // Names the window's accessible object, gives it a role (an AtkRole; 0 keeps the toolkit's) and a
-// description (empty keeps none).
+// description (empty keeps the one it has). A box with an entry gets the role, and its field, which takes
+// the focus, the name and description; the box itself is left without a name.
 void NameAccessible(wxWindow& window, const wxString& name, int role = 0,
                     const wxString& description = wxString());
 

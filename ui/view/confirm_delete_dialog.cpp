@@ -15,6 +15,7 @@ CConfirmDeleteDlg::CConfirmDeleteDlg(wxWindow* parent)
     m_btnFromSource = checks[0];
     m_btnFromTarget = checks[1];
     m_pConfirmDeletions = checks[2];
+    DescribeDirections(*this, {m_btnFromSource, m_btnFromTarget});
 }
 
 bool CConfirmDeleteDlg::TransferDataToWindow() {

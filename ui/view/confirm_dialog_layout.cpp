@@ -1,8 +1,9 @@
 #include "ui/view/confirm_dialog_layout.h"
 
+#include "ui/common/accessible_widgets.h"
+#include "ui/common/user_language.h"
 #include "ui/resources/icons.h"
 
-#include "ui/common/user_language.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -69,6 +70,21 @@ std::vector<wxCheckBox*> LayOutConfirmDialog(wxDialog& dialog,
     ok->SetFocus();
     dialog.CentreOnParent();
     return checks;
+}
+
+void DescribeDirections(wxDialog& dialog, const std::vector<wxCheckBox*>& directions) {
+    auto describe = [&dialog, directions](wxEvent& event) {
+        wxString description;
+        for (const wxCheckBox* box : directions) {
+            if (!description.empty())
+                description += "\n";
+            description += box->GetLabel() + ": " + (box->GetValue() ? _("checked") : _("not checked"));
+        }
+        NameAccessible(dialog, dialog.GetTitle(), 0, description);
+        event.Skip();
+    };
+    dialog.Bind(wxEVT_SHOW, describe);
+    dialog.Bind(wxEVT_CHECKBOX, describe);
 }
 
 void RefitConfirmDialog(wxDialog& dialog) {

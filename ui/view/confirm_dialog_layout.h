@@ -22,5 +22,10 @@ struct ConfirmRow {
 std::vector<wxCheckBox*> LayOutConfirmDialog(wxDialog& dialog,
                                              std::initializer_list<std::initializer_list<ConfirmRow>> boxes);
 
+// Keeps the dialog's description to its direction boxes: each one's text and whether it is ticked, one a
+// line. A screen reader reads the description as the window opens, so that the user hears what OK will
+// do before moving to the boxes. Described as the dialog shows and whenever a box is ticked or cleared.
+void DescribeDirections(wxDialog& dialog, const std::vector<wxCheckBox*>& directions);
+
 // Fits the dialog to its controls after their texts have changed and centres it on its parent again.
 void RefitConfirmDialog(wxDialog& dialog);

@@ -18,8 +18,12 @@ CConfirmSynchronizeDlg::CConfirmSynchronizeDlg(wxWindow* parent)
     m_btnToSource = checks[1];
     m_pConfirmOverwrites = checks[2];
     m_pConfirmNewFolders = checks[3];
+    DescribeDirections(*this, {m_btnToTarget, m_btnToSource});
     for (wxCheckBox* direction : {m_btnToTarget, m_btnToSource})
-        direction->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateOk(); });
+        direction->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+            UpdateOk();
+            event.Skip();
+        });
 }
 
 bool CConfirmSynchronizeDlg::HasFilesToCopy() const {

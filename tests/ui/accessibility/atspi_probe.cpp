@@ -15,6 +15,7 @@
 //   actions R C   the actions of the first table's cell at row R, column C: one name a line
 //   act R C       does the first action of that cell: "done" or "no action"
 //   description R C   that cell's description
+//   describe ROLE | NAME   the description of the first object with that role and name, or "none"
 //
 // It prints "ready" once it has found the program and listens for its events.
 
@@ -144,8 +145,8 @@ AtspiAccessible* FindTable(AtspiAccessible* object) {
     return nullptr;
 }
 
-AtspiAccessible* FindButton(AtspiAccessible* object, const std::string& name) {
-    if (RoleName(object) == "push button" && Name(object) == name)
+AtspiAccessible* FindObject(AtspiAccessible* object, const std::string& role, const std::string& name) {
+    if (RoleName(object) == role && Name(object) == name)
         return static_cast<AtspiAccessible*>(g_object_ref(object));
     if (HasState(object, ATSPI_STATE_MANAGES_DESCENDANTS))
         return nullptr;
@@ -154,7 +155,7 @@ AtspiAccessible* FindButton(AtspiAccessible* object, const std::string& name) {
         AtspiAccessible* child = atspi_accessible_get_child_at_index(object, i, nullptr);
         if (!child)
             continue;
-        AtspiAccessible* found = FindButton(child, name);
+        AtspiAccessible* found = FindObject(child, role, name);
         g_object_unref(child);
         if (found)
             return found;
@@ -163,7 +164,7 @@ AtspiAccessible* FindButton(AtspiAccessible* object, const std::string& name) {
 }
 
 void Press(const std::string& name) {
-    AtspiAccessible* button = FindButton(g_app, name);
+    AtspiAccessible* button = FindObject(g_app, "push button", name);
     AtspiAction* action = button ? atspi_accessible_get_action_iface(button) : nullptr;
     std::cout << (action && atspi_action_do_action(action, 0, nullptr) ? "pressed" : "no button") << "\n";
     if (action)
@@ -321,6 +322,15 @@ gboolean OnCommand(GIOChannel* channel, GIOCondition, gpointer loop) {
                   << "\n";
         if (cell)
             g_object_unref(cell);
+    } else if (command.rfind("describe ", 0) == 0) {
+        const std::string what = command.substr(9);
+        const size_t bar = what.find(" | ");
+        AtspiAccessible* object =
+            bar == std::string::npos ? nullptr : FindObject(g_app, what.substr(0, bar), what.substr(bar + 3));
+        std::cout << (object ? OneLine(Take(atspi_accessible_get_description(object, nullptr))) : "none")
+                  << "\n";
+        if (object)
+            g_object_unref(object);
     } else if (command.rfind("act ", 0) == 0)
         CellActions(command.substr(4), true);
     else if (command == "focus")

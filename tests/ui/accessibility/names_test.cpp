@@ -32,6 +32,20 @@ std::vector<std::string> ChildLines(const std::vector<std::string>& tree, const 
     return children;
 }
 
+// The line of the object that holds the first object whose line starts with prefix, or an empty text.
+std::string ParentLine(const std::vector<std::string>& tree, const std::string& prefix) {
+    for (size_t i = 0; i < tree.size(); ++i) {
+        const size_t depth = tree[i].find_first_not_of(' ');
+        if (tree[i].compare(depth, prefix.size(), prefix) != 0)
+            continue;
+        for (size_t j = i; j-- > 0;)
+            if (tree[j].find_first_not_of(' ') < depth)
+                return tree[j].substr(tree[j].find_first_not_of(' '));
+        break;
+    }
+    return "";
+}
+
 bool HasState(const std::string& line, const std::string& state) {
     const std::vector<std::string> fields = Fields(line);
     return fields.size() > 2 && ("," + fields[2] + ",").find("," + state + ",") != std::string::npos;
@@ -45,11 +59,8 @@ TEST(AccessibleNames, EveryControlHasItsNameAndRole) {
     ASSERT_TRUE(reader.Ready());
     const std::vector<std::string> tree = reader.Ask("tree");
     const char* const named[][2] = {
-        {"combo box", "Source path"},
         {"text", "Source path"},
-        {"combo box", "File types"},
         {"text", "File types"},
-        {"combo box", "Target path"},
         {"text", "Target path"},
         {"push button", "Browse for the source folder"},
         {"push button", "Browse for the target folder"},
@@ -61,10 +72,15 @@ TEST(AccessibleNames, EveryControlHasItsNameAndRole) {
     for (auto [role, name] : named) {
         const std::string line = FindLine(tree, std::string(role) + " | " + name + " | ");
         EXPECT_FALSE(line.empty()) << role << " \"" << name << "\" is not on the bus";
-        if (std::string(role) != "tool bar" && std::string(role) != "status bar" &&
-            std::string(role) != "combo box") {
+        if (std::string(role) != "tool bar" && std::string(role) != "status bar") {
             EXPECT_TRUE(HasState(line, "focusable")) << line;
         }
+    }
+    // A box's name is on its field, which takes the focus, and not on the box around it too: a screen
+    // reader arriving in the field says the box, then the field, and would say the name twice.
+    for (const char* box : {"Source path", "File types", "Target path"}) {
+        const std::string holder = ParentLine(tree, std::string("text | ") + box + " | ");
+        EXPECT_EQ(holder.rfind("combo box |  | ", 0), 0u) << box << ": " << holder;
     }
     EXPECT_EQ(Fields(FindLine(tree, "text | File types | "))[4], "*.*") << "the box's text";
 

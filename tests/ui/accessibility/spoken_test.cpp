@@ -10,11 +10,13 @@
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/main_frame.h"
 #include "ui/view/confirm_delete_dialog.h"
+#include "ui/view/confirm_synchronize_dialog.h"
 #include "ui/view/options_dialog.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 
 namespace {
 
@@ -43,59 +45,103 @@ std::vector<std::string> Announced(const std::vector<std::string>& events) {
     return texts;
 }
 
-// A folder pair with one same file, a newer copy on each side and a file on each side only.
-void MakeRows(TestTree& tree) {
-    tree.file("src/same.txt", 1600000000);
-    tree.file("dst/same.txt", 1600000000);
-    tree.file("src/newer here.txt", 1600000100);
-    tree.file("dst/newer here.txt", 1600000000);
-    tree.file("src/newer there.txt", 1600000000);
-    tree.file("dst/newer there.txt", 1600000100);
-    tree.file("src/only source.txt", 1600000000);
-    tree.file("dst/only target.txt", 1600000000);
-}
-
 } // namespace
 
 // Each of the program's windows is a dialog, and a question or message an alert whose message and detail
-// lines are labels, which a screen reader reads as the window opens.
+// lines are labels. A screen reader reads, as the window opens, the labels it finds shown then, or else
+// the window's description: the description holds the whole text, as the labels may not be shown yet.
 TEST(AccessibleDialogs, QuestionsAreAlertsWithTheirTextAndOtherDialogsAreDialogs) {
     AtspiReader reader;
     ASSERT_TRUE(reader.Ready());
     const struct {
-        const char* line;
+        const char* window;
         std::vector<const char*> labels;
+        const char* description;
         std::function<wxDialog*()> make;
     } dialogs[] = {
-        {"alert | Quendril | ",
+        {"alert | Quendril",
          {"Replace the file a.txt with the new copy?", "Existing file:", "/dst/a.txt"},
+         "Replace the file a.txt with the new copy? Existing file: /dst/a.txt",
          [] {
              return new CQuestionDlg(
                  &MainFrame(), wxART_QUESTION, "Replace the file a.txt with the new copy?",
                  {{wxID_YES, "Yes"}, {wxID_NO, "No"}}, wxID_NO, wxID_NO, {{"Existing file:", "/dst/a.txt"}});
          }},
-        {"alert | Quendril | ",
+        {"alert | Quendril",
          {"File operation aborted!"},
+         "File operation aborted!",
          [] {
              return new CQuestionDlg(&MainFrame(), wxART_WARNING, "File operation aborted!",
                                      {{wxID_OK, "OK"}}, wxID_OK, wxID_OK);
          }},
-        {"dialog | About Quendril | ",
+        {"dialog | About Quendril",
          {"Quendril Version 1.1 - Interim Release"},
+         "Quendril Version 1.1 - Interim Release",
          [] { return new CAboutDlg(&MainFrame()); }},
-        {"dialog | Options | ", {}, [] { return new COptionsDlg(&MainFrame()); }},
+        {"dialog | Options", {}, "", [] { return new COptionsDlg(&MainFrame()); }},
     };
     for (const auto& expected : dialogs) {
         wxDialog* dialog = expected.make();
         dialog->Show();
         RunEventsFor(std::chrono::milliseconds(200));
         const std::vector<std::string> tree = reader.Ask("tree");
-        const std::string line = FindLine(tree, expected.line);
-        EXPECT_FALSE(line.empty()) << expected.line << " not on the bus:" << Seen(tree);
+        const std::string line = FindLine(tree, expected.window + std::string(" | "));
+        EXPECT_FALSE(line.empty()) << expected.window << " not on the bus:" << Seen(tree);
         for (const char* label : expected.labels)
             EXPECT_FALSE(FindLine(tree, std::string("label | ") + label + " | ").empty())
-                << expected.line << " has no label " << label;
+                << expected.window << " has no label " << label;
+        EXPECT_EQ(reader.Ask(std::string("describe ") + expected.window),
+                  std::vector<std::string>{expected.description});
         dialog->Destroy();
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+}
+
+// Confirm Synchronize and Confirm Deletions describe what OK will do: each direction's count and whether
+// it is ticked, read as the window opens, and kept so as the boxes change.
+TEST(AccessibleDialogs, TheConfirmDialogsDescribeTheirCountsAndDirections) {
+    AtspiReader reader;
+    ASSERT_TRUE(reader.Ready());
+    CConfirmSynchronizeDlg synchronize(&MainFrame());
+    synchronize.m_strToTargetText = "2 files to copy from source to target";
+    synchronize.m_strToSourceText = "0 files to copy from target to source";
+    synchronize.m_nToTarget = 2;
+    synchronize.m_bToTarget = 1;
+    CConfirmDeleteDlg deletions(&MainFrame());
+    deletions.m_strFromSourceText = "1 file to delete from source";
+    deletions.m_strFromTargetText = "3 files to delete from target";
+    deletions.m_bFromTarget = 1;
+    const struct {
+        wxDialog* dialog;
+        const char* window;
+        int firstBox;
+        const char* opened;
+        const char* afterTick;
+    } dialogs[] = {
+        {&synchronize, "dialog | Confirm Synchronize", IDC_TO_TARGET,
+         "2 files to copy from source to target: checked 0 files to copy from target to source: not checked",
+         "2 files to copy from source to target: not checked 0 files to copy from target to source: not "
+         "checked"},
+        {&deletions, "dialog | Confirm Deletions", IDC_FROM_SOURCE,
+         "1 file to delete from source: not checked 3 files to delete from target: checked",
+         "1 file to delete from source: checked 3 files to delete from target: checked"},
+    };
+    for (const auto& expected : dialogs) {
+        expected.dialog->TransferDataToWindow();
+        expected.dialog->Show();
+        RunEventsFor(std::chrono::milliseconds(200));
+        EXPECT_EQ(reader.Ask(std::string("describe ") + expected.window),
+                  std::vector<std::string>{expected.opened});
+        auto* box = wxDynamicCast(expected.dialog->FindWindow(expected.firstBox), wxCheckBox);
+        ASSERT_NE(box, nullptr);
+        box->SetValue(!box->GetValue());
+        wxCommandEvent toggled(wxEVT_CHECKBOX, box->GetId());
+        toggled.SetEventObject(box);
+        toggled.SetInt(box->GetValue());
+        box->GetEventHandler()->ProcessEvent(toggled);
+        EXPECT_EQ(reader.Ask(std::string("describe ") + expected.window),
+                  std::vector<std::string>{expected.afterTick});
+        expected.dialog->Hide();
         RunEventsFor(std::chrono::milliseconds(100));
     }
 }
@@ -103,7 +149,7 @@ TEST(AccessibleDialogs, QuestionsAreAlertsWithTheirTextAndOtherDialogsAreDialogs
 // The tag cell offers a toggle, which tags and untags its row as Space does; other cells offer none.
 TEST(AccessibleTable, TheTagCellsToggleTagsItsRow) {
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     CompareTree(tree);
     AtspiReader reader;
     ASSERT_TRUE(reader.Ready());
@@ -150,7 +196,7 @@ TEST(Announcements, TheEndOfAComparisonAndEachTagCommandAreAnnounced) {
     ASSERT_TRUE(reader.Ready());
     reader.Ask("tree");
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     CompareTree(tree);
     RunEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(Announced(reader.Ask("events")),
@@ -226,7 +272,7 @@ TEST(AccessibleFocusKeys, TheKeyboardComesBackToTheBoxAsAnArrivalAfterACompariso
     ASSERT_TRUE(reader.Ready());
     reader.Ask("tree");
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     CHeaderView& view = MainView();
     view.SourceBox()->SetValue(wxString::FromUTF8(tree.path("src")));
     view.TargetBox()->SetValue(wxString::FromUTF8(tree.path("dst")));
@@ -256,7 +302,7 @@ TEST(Announcements, TheEndOfADeleteIsAnnouncedWithItsCount) {
     ASSERT_TRUE(reader.Ready());
     reader.Ask("tree");
     TestTree tree;
-    MakeRows(tree);
+    MakeEveryKindOfRow(tree);
     StoreDeletions(0, 0, 1);
     CompareTree(tree);
     SendCommand(ID_TAG_ALL);

@@ -6,21 +6,6 @@
 
 namespace {
 
-// A tree with every kind of row: the same file, a newer copy on each side, a file on one side only, and a
-// sub-folder pair (compared with "Recurse sub-folders").
-void MakeEveryKindOfRow(TestTree& tree) {
-    tree.file("src/same.txt", 1600000000);
-    tree.file("dst/same.txt", 1600000000);
-    tree.file("src/newer here.txt", 1600000100);
-    tree.file("dst/newer here.txt", 1600000000);
-    tree.file("src/newer there.txt", 1600000000);
-    tree.file("dst/newer there.txt", 1600000100);
-    tree.file("src/only source.txt", 1600000000);
-    tree.file("dst/only target.txt", 1600000000);
-    tree.file("src/sub/inner.txt", 1600000000);
-    tree.file("dst/sub/inner.txt", 1600000200);
-}
-
 std::string Shown(std::string_view bytes) {
     return std::string(ShownText(bytes).utf8_str());
 }

@@ -56,6 +56,21 @@ inline void CompareTree(const TestTree& tree, bool recurse = false) {
     CompareFolders(tree.path("src"), tree.path("dst"), recurse);
 }
 
+// A tree with every kind of row: the same file, a newer copy on each side, a file on one side only, and a
+// sub-folder pair whose file differs (compared only with "Recurse sub-folders").
+inline void MakeEveryKindOfRow(TestTree& tree) {
+    tree.file("src/same.txt", 1600000000);
+    tree.file("dst/same.txt", 1600000000);
+    tree.file("src/newer here.txt", 1600000100);
+    tree.file("dst/newer here.txt", 1600000000);
+    tree.file("src/newer there.txt", 1600000000);
+    tree.file("dst/newer there.txt", 1600000100);
+    tree.file("src/only source.txt", 1600000000);
+    tree.file("dst/only target.txt", 1600000000);
+    tree.file("src/sub/inner.txt", 1600000000);
+    tree.file("dst/sub/inner.txt", 1600000200);
+}
+
 // The file row with these names (empty for a side without the file), or -1.
 inline int FindRow(const std::string& sourceName, const std::string& targetName) {
     const FileRowStore& rows = ListRows();
