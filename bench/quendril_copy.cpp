@@ -37,9 +37,12 @@ public:
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
         return recurring ? ErrorAnswer::SkipAll : ErrorAnswer::Skip;
     }
-    void ReportLostAttributes(const std::vector<std::string>& destinations) override {
+    void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override {
         for (const std::string& destination : destinations)
-            std::fprintf(stderr, "copied without some extended attributes: %s\n", destination.c_str());
+            std::fprintf(stderr, "%s: %s\n",
+                         where == LostOn::Server ? "copied without what the server cannot keep"
+                                                 : "copied without some extended attributes",
+                         destination.c_str());
     }
 };
 

@@ -63,10 +63,10 @@ std::time_t ModifiedTime(const std::string& path) {
     return StatOf(path).st_mtime;
 }
 
-// Both sides' files: "a" and "sub/b" newer locally, "back" newer remotely, "here" and "sub/deep/here" only
-// locally, "there" only remotely.
+// Both sides' files: "a" (with a fraction of a second) and "sub/b" newer locally, "back" newer remotely,
+// "here" and "sub/deep/here" only locally, "there" only remotely.
 void MakeSides(TestTree& tree) {
-    tree.file("local/a", kNew, 0, "new a");
+    tree.file("local/a", kNew, 500'000'000, "new a");
     tree.file("remote/a", kOld, 0, "old a");
     tree.file("local/sub/b", kNew, 0, "new b");
     tree.file("remote/sub/b", kOld, 0, "old b");
@@ -101,9 +101,20 @@ void SynchronizeAndDelete(TestTree& tree, const std::string& localText, const st
     };
     compare();
     ASSERT_EQ(ListRows().TaggedToTarget() + ListRows().TaggedToSource(), 6);
-    std::vector<std::string> asked;
-    wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), SynchronizeOk(), Question(wxID_YESTOALL, asked));
+    std::vector<std::string> asked, messages;
+    wxTEST_DIALOG(SendCommand(ID_SYNCHRONIZE), SynchronizeOk(), Question(wxID_YESTOALL, asked),
+                  MessageSeen(messages));
     EXPECT_EQ(asked.size(), 1u);
+    // The fraction of a second the server cannot keep is told, as what it is.
+    const std::string remoteA = (remoteIsSource ? ListRows().GetItemData(0)->m_strSourceFolder.str()
+                                                : ListRows().GetItemData(0)->m_strTargetFolder.str()) +
+                                "/a";
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Quendril|The server keeps last-write times in whole seconds from 1970 to 2106 and "
+                  "no extended attributes or access control lists, so this file was copied without "
+                  "what the server cannot keep:\n\n" +
+                  remoteA + "|ok-exclamation"}));
     ExpectSidesInStep(tree);
     // Only the replaced remote files went into the server's Trash; none were left hidden beside them.
     EXPECT_EQ(TrashedPaths(trash), (std::vector<std::string>{"a=old a", "sub/b=old b"}));
