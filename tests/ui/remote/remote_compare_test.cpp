@@ -112,7 +112,9 @@ TEST(RemoteCompare, StopCompareEndsTheWaitForAServerThatNeverAnswers) {
     FakeSsh quiet(true);
     ProgramTransport* program = ProgramTransport::Current();
     ASSERT_NE(program, nullptr);
-    program->UseSettings(quiet.Settings());
+    SshSettings settings = quiet.Settings();
+    settings.askpassProgram = QUENDRIL_ASKPASS_TOOL;
+    program->UseSettings(settings);
     TestTree target;
     wxTheApp->CallAfter([] { SendCommand(ID_STOP_COMPARE); });
     const auto start = std::chrono::steady_clock::now();
