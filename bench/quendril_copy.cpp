@@ -1,12 +1,17 @@
 // Copies every file of a folder tree into a destination folder with one copy request of the real engine,
-// headless, answering every question with yes: for timing the engine against cp -a. SIGTERM, SIGINT or
-// SIGHUP stop the request as Cancel does (its temporaries are removed) and the tool exits with 128 + the
-// signal's number.
+// headless, answering every question with yes: for timing the engine against cp -a. The destination may be
+// a folder on an SSH server (sftp://... or host:path), reached through the system's ssh as the program
+// reaches it. SIGTERM, SIGINT or SIGHUP stop the request as Cancel does (its temporaries are removed) and the
+// tool exits with 128 + the signal's number.
 //
 // Usage: quendril-copy [--workers N] SOURCE DESTINATION
 
 #include "core/fileops/copy_request.h"
+#include "core/fileops/file_command_session.h"
 #include "core/fileops/file_operation_service.h"
+#include "core/fileops/remote_link.h"
+#include "core/remote/remote_folder_text.h"
+#include "core/remote/ssh_transport.h"
 #include "core/system/termination_signals.h"
 
 #include <cstdio>
@@ -37,9 +42,12 @@ public:
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
         return recurring ? ErrorAnswer::SkipAll : ErrorAnswer::Skip;
     }
-    void ReportLostAttributes(const std::vector<std::string>& destinations) override {
+    void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override {
         for (const std::string& destination : destinations)
-            std::fprintf(stderr, "copied without some extended attributes: %s\n", destination.c_str());
+            std::fprintf(stderr, "%s: %s\n",
+                         where == LostOn::Server ? "copied without what the server cannot keep"
+                                                 : "copied without some extended attributes",
+                         destination.c_str());
     }
 };
 
@@ -58,16 +66,25 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path source = fs::absolute(argv[1]);
-    const fs::path destination = fs::absolute(argv[2]);
+    const FolderTextParse parse = ParseFolderText(argv[2]);
+    if (parse.kind == FolderTextKind::Invalid) {
+        std::fprintf(stderr, "%s: %s\n", argv[2], parse.error.c_str());
+        return 2;
+    }
+    const bool remote = parse.kind == FolderTextKind::Remote;
+    const std::string destination =
+        remote ? CanonicalFolderText(parse.folder) : fs::absolute(argv[2]).string();
     FileOperationRequest request{.operation = FO_COPY,
                                  .items = {},
-                                 .destinationFolder = destination.string(),
-                                 .flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_ALLOWUNDO};
+                                 .destinationFolder = destination,
+                                 .flags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_ALLOWUNDO,
+                                 .comparedFolder = remote ? destination : std::string(),
+                                 .sourceComparedFolder = remote ? source.string() : std::string()};
     std::error_code error;
     for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error))
         if (it->is_regular_file(error))
             request.items.push_back(
-                {it->path().string(), (destination / it->path().lexically_relative(source)).string()});
+                {it->path().string(), destination + "/" + it->path().lexically_relative(source).string()});
     if (TerminationRequested())
         return TerminationExitStatus();
     if (error) {
@@ -75,7 +92,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     YesPrompts prompts;
-    const bool aborted = RunFileOperation(request, prompts).aborted;
+    SshTransport transport(SshSettings{}, nullptr);
+    FileCommandSession session;
+    session.SetRemoteConnector(SshRemoteConnector(transport));
+    const bool aborted = RunFileOperation(request, prompts, remote ? &session : nullptr).aborted;
+    transport.Shutdown();
     if (TerminationRequested())
         return TerminationExitStatus();
     return aborted ? 1 : 0;

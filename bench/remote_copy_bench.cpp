@@ -38,7 +38,7 @@ public:
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
         return ErrorAnswer::Cancel;
     }
-    void ReportLostAttributes(const std::vector<std::string>&) override {}
+    void ReportLostAttributes(const std::vector<std::string>&, LostOn) override {}
 };
 
 double Seconds(const std::function<void()>& work) {

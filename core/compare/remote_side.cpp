@@ -5,6 +5,8 @@
 #include "core/sftp/sftp_calls.h"
 #include "core/system/translation.h"
 
+#include <cstdint>
+
 ComparedSide OpenComparedSide(CompareHost& host, const std::string& folderText, bool recurse,
                               std::size_t budgetBytes) {
     ComparedSide side;
@@ -44,8 +46,13 @@ ComparedSide OpenComparedSide(CompareHost& host, const std::string& folderText, 
         }
         remote->topPath = canonical.value;
     }
-    remote->readAhead = std::make_unique<RemoteReadAhead>(remote->connection->Session(), remote->topPath,
-                                                          recurse, budgetBytes);
+    // Over a link, the walk's depth-first order leaves listings held ahead while the window of folders
+    // being listed waits for room: the local side's budget would keep that window far from full and cost a
+    // round trip for each few folders.
+    const std::size_t budget =
+        budgetBytes > SIZE_MAX / kRemoteBudgetFactor ? SIZE_MAX : budgetBytes * kRemoteBudgetFactor;
+    remote->readAhead =
+        std::make_unique<RemoteReadAhead>(remote->connection->Session(), remote->topPath, recurse, budget);
     side.remote = std::move(remote);
     return side;
 }

@@ -27,6 +27,9 @@ struct ComparedSide {
     std::string error;
 };
 
+// A remote side's listings ahead of the walk may hold this many times the local read-ahead's budget.
+inline constexpr std::size_t kRemoteBudgetFactor = 4;
+
 // Connects to the folder a remote folder text names through the host's transport, keeping the window's
 // messages going while ssh asks, and finds the top folder's canonical path; a local text gives a local
 // side at once.

@@ -45,8 +45,8 @@ public:
             prompts.ReportNewerDestination(destination, existing, incoming);
         });
     }
-    void ReportLostAttributes(const std::vector<std::string>& destinations) override {
-        Tell([&](FileOperationPrompts& prompts) { prompts.ReportLostAttributes(destinations); });
+    void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override {
+        Tell([&](FileOperationPrompts& prompts) { prompts.ReportLostAttributes(destinations, where); });
     }
 
 private:

@@ -93,6 +93,6 @@ ErrorAnswer AnsweredPrompts::ReportError(const std::string& path, const std::str
     return m_answers.Error(recurring, [&] { return m_asked.ReportError(path, reason, recurring); });
 }
 
-void AnsweredPrompts::ReportLostAttributes(const std::vector<std::string>& destinations) {
-    m_asked.ReportLostAttributes(destinations);
+void AnsweredPrompts::ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) {
+    m_asked.ReportLostAttributes(destinations, where);
 }

@@ -67,7 +67,7 @@ public:
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;
-    void ReportLostAttributes(const std::vector<std::string>& destinations) override;
+    void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override;
 
 private:
     CommandAnswers& m_answers;

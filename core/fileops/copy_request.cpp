@@ -131,7 +131,8 @@ void CopyRun::Run() {
     }
     m_commits.FinalFlush();
     if (!m_commits.LostAttributes().empty())
-        m_context.Prompts().ReportLostAttributes(m_commits.LostAttributes());
+        m_context.Prompts().ReportLostAttributes(m_commits.LostAttributes(),
+                                                 FileOperationPrompts::LostOn::FileSystem);
 }
 
 // Takes over the durable copies made ahead for this request (its first files), as long as each still

@@ -128,7 +128,10 @@ public:
     virtual ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) = 0;
 
     // These copies (destinations, in file order) are in place without some of their extended attributes
-    // or their access control list, which the destination's file system does not support. Told once, at
-    // the end of a copy request; the copies count as done, so this alone does not abort the request.
-    virtual void ReportLostAttributes(const std::vector<std::string>& destinations) = 0;
+    // or their access control list, which the destination's file system does not support (FileSystem),
+    // or without what a server cannot keep (Server: those, a time's fraction of a second, a time outside
+    // 1970 to 2106). Told once, at the end of a copy request; the copies count as done, so this alone does
+    // not abort the request.
+    enum class LostOn { FileSystem, Server };
+    virtual void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) = 0;
 };

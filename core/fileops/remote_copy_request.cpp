@@ -207,7 +207,7 @@ void RemoteCopyRun::Run() {
     }
     RunGroup();
     if (!m_lost.empty())
-        m_context.Prompts().ReportLostAttributes(m_lost);
+        m_context.Prompts().ReportLostAttributes(m_lost, FileOperationPrompts::LostOn::Server);
 }
 
 // Everything about one file that comes before its copy: where it goes, its source, its folder, and what

@@ -58,8 +58,8 @@ public:
         return answer;
     }
 
-    void ReportLostAttributes(const std::vector<std::string>& destinations) override {
-        std::string line = "lost attributes";
+    void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override {
+        std::string line = where == LostOn::Server ? "lost on server" : "lost attributes";
         for (std::size_t i = 0; i < destinations.size(); ++i)
             line += (i == 0 ? " " : ", ") + destinations[i];
         questions.push_back(std::move(line));

@@ -126,6 +126,35 @@ public:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
 
+    // Every process below pid, from the parent ids in /proc.
+    static std::vector<pid_t> Descendants(pid_t pid) {
+        std::vector<std::pair<pid_t, pid_t>> parents;
+        if (DIR* proc = ::opendir("/proc")) {
+            while (dirent* entry = ::readdir(proc)) {
+                const pid_t child = std::atoi(entry->d_name);
+                if (child <= 0)
+                    continue;
+                const std::string stat = Read("/proc/" + std::string(entry->d_name) + "/stat");
+                const std::size_t close = stat.rfind(')');
+                if (close == std::string::npos)
+                    continue;
+                std::istringstream fields(stat.substr(close + 2));
+                char state = 0;
+                pid_t parent = 0;
+                fields >> state >> parent;
+                parents.emplace_back(child, parent);
+            }
+            ::closedir(proc);
+        }
+        std::vector<pid_t> found{pid};
+        for (std::size_t i = 0; i < found.size(); ++i)
+            for (const auto& [child, parent] : parents)
+                if (parent == found[i])
+                    found.push_back(child);
+        found.erase(found.begin());
+        return found;
+    }
+
 private:
     struct UniqueLog {
         explicit UniqueLog(const std::string& path)
@@ -171,35 +200,6 @@ private:
         const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         ::close(probe);
         return connected;
-    }
-
-    // Every process below pid, from the parent ids in /proc.
-    static std::vector<pid_t> Descendants(pid_t pid) {
-        std::vector<std::pair<pid_t, pid_t>> parents;
-        if (DIR* proc = ::opendir("/proc")) {
-            while (dirent* entry = ::readdir(proc)) {
-                const pid_t child = std::atoi(entry->d_name);
-                if (child <= 0)
-                    continue;
-                const std::string stat = Read("/proc/" + std::string(entry->d_name) + "/stat");
-                const std::size_t close = stat.rfind(')');
-                if (close == std::string::npos)
-                    continue;
-                std::istringstream fields(stat.substr(close + 2));
-                char state = 0;
-                pid_t parent = 0;
-                fields >> state >> parent;
-                parents.emplace_back(child, parent);
-            }
-            ::closedir(proc);
-        }
-        std::vector<pid_t> found{pid};
-        for (std::size_t i = 0; i < found.size(); ++i)
-            for (const auto& [child, parent] : parents)
-                if (parent == found[i])
-                    found.push_back(child);
-        found.erase(found.begin());
-        return found;
     }
 
     TemporaryFolder m_folder;

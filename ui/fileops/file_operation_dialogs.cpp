@@ -363,13 +363,22 @@ ErrorAnswer FileOperationDialogs::AskError(const std::string& path, const std::s
     }
 }
 
-void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& destinations) {
+void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) {
     wxString message =
-        wxPLURAL("The destination's file system does not support extended attributes or access "
-                 "control lists, so this file was copied without them:",
-                 "The destination's file system does not support extended attributes or access "
-                 "control lists, so these files were copied without them:",
-                 destinations.size()) +
+        (where == LostOn::Server
+             ? wxPLURAL(
+                   "The server keeps last-write times in whole seconds from 1970 to 2106 and no extended "
+                   "attributes or access control lists, so this file was copied without what the server "
+                   "cannot keep:",
+                   "The server keeps last-write times in whole seconds from 1970 to 2106 and no extended "
+                   "attributes or access control lists, so these files were copied without what the "
+                   "server cannot keep:",
+                   destinations.size())
+             : wxPLURAL("The destination's file system does not support extended attributes or access "
+                        "control lists, so this file was copied without them:",
+                        "The destination's file system does not support extended attributes or access "
+                        "control lists, so these files were copied without them:",
+                        destinations.size())) +
         "\n";
     for (std::size_t i = 0; i < destinations.size() && i < kMostNamed; ++i)
         message += "\n" + ShownText(destinations[i]);

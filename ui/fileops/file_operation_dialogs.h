@@ -39,7 +39,7 @@ public:
                                 const FileStamp& incoming) override;
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;
     // One program message naming the files (the first ten, and how many more).
-    void ReportLostAttributes(const std::vector<std::string>& destinations) override;
+    void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override;
 
     // The request being carried out: its progress adds to that of the requests before it, and the delete
     // question names its files.

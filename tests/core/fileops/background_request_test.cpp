@@ -26,9 +26,9 @@ public:
         Note();
         return ScriptedPrompts::ConfirmReplace(destination, existing, incoming);
     }
-    void ReportLostAttributes(const std::vector<std::string>& destinations) override {
+    void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override {
         Note();
-        ScriptedPrompts::ReportLostAttributes(destinations);
+        ScriptedPrompts::ReportLostAttributes(destinations, where);
     }
     bool onOtherThread = false;
 

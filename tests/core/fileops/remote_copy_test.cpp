@@ -105,7 +105,7 @@ TEST_F(RemoteCopyTest, WhatTheServerCannotCarryIsToldAtTheEnd) {
     EXPECT_FALSE(Run(ToServer(m_tree, m_server, {"whole", "fraction", "old"}, kQuiet)).aborted);
 
     EXPECT_EQ(StatOf(m_server.Path("t/fraction")).st_mtim.tv_sec, 1'700'000'000);
-    EXPECT_EQ(m_prompts.questions, std::vector<std::string>{"lost attributes " + m_server.Text("t/fraction") +
+    EXPECT_EQ(m_prompts.questions, std::vector<std::string>{"lost on server " + m_server.Text("t/fraction") +
                                                             ", " + m_server.Text("t/old")});
 }
 

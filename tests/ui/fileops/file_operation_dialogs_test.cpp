@@ -243,7 +243,8 @@ TEST(FileOperationDialogs, LostAttributesAreOneProgramMessageNamingTheFiles) {
     for (const auto& c : cases) {
         std::vector<std::string> seen;
         FileOperationDialogs dialogs(&MainFrame());
-        wxTEST_DIALOG(dialogs.ReportLostAttributes(c.destinations), MessageSeen(seen));
+        wxTEST_DIALOG(dialogs.ReportLostAttributes(c.destinations, FileOperationPrompts::LostOn::FileSystem),
+                      MessageSeen(seen));
         EXPECT_EQ(seen, std::vector<std::string>{c.expected});
     }
 }

@@ -11,6 +11,7 @@
 #include "tests/ui/support/modal_answer.h"
 #include "ui/common/question_dialog.h"
 #include "ui/shell/main_frame.h"
+#include "ui/view/confirm_synchronize_dialog.h"
 #include "ui/view/header_view.h"
 
 #include <cstdio>
@@ -77,6 +78,19 @@ inline Answer<CQuestionDlg> MessageSeen(std::vector<std::string>& seen) {
         seen.push_back((message.GetTitle() + "|" + message.Message()).utf8_string() +
                        (okExclamation ? "|ok-exclamation" : "|other"));
         return wxID_OK;
+    });
+}
+
+// Synchronize Folders' confirmation answered with OK.
+inline Answer<CConfirmSynchronizeDlg> SynchronizeOk() {
+    return Answer<CConfirmSynchronizeDlg>([](CConfirmSynchronizeDlg&) { return wxID_OK; });
+}
+
+// A question answered with the button given; its text is added to asked.
+inline Answer<CQuestionDlg> Question(int button, std::vector<std::string>& asked) {
+    return Answer<CQuestionDlg>([button, &asked](CQuestionDlg& dialog) {
+        asked.push_back(dialog.Message().utf8_string());
+        return button;
     });
 }
 

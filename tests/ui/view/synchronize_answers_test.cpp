@@ -17,18 +17,6 @@ constexpr std::time_t kOld = 1600000000;
 constexpr std::time_t kNew = kOld + 3600;
 constexpr int kFolders = 6;
 
-Answer<CConfirmSynchronizeDlg> SynchronizeOk() {
-    return Answer<CConfirmSynchronizeDlg>([](CConfirmSynchronizeDlg&) { return wxID_OK; });
-}
-
-// A question answered with the button given; its text is added to asked.
-Answer<CQuestionDlg> Question(int button, std::vector<std::string>& asked) {
-    return Answer<CQuestionDlg>([button, &asked](CQuestionDlg& dialog) {
-        asked.push_back(dialog.Message().utf8_string());
-        return button;
-    });
-}
-
 // kFolders folders with two files each whose source copy is newer, and one file whose target copy is
 // newer, in the last folder: one replace question per request on today's terms.
 void MakeReplacingTree(TestTree& tree) {
