@@ -138,28 +138,45 @@ void ClickCancel(CFileOperationProgressWnd& window) {
 } // namespace
 
 TEST(FileCommandResponse, TheWindowAnswersWithin50MsWhileOneLargeFileOrManySmallOnesAreCopied) {
+    auto bigFile = [](int megabytes) {
+        return [megabytes](TestTree& tree) {
+            tree.folder("src/d");
+            tree.folder("dst/d");
+            WriteBigFile(tree.path("src/d/big"), megabytes);
+            return std::vector<FileOperationItem>{{tree.path("src/d/big"), tree.path("dst/d/big")}};
+        };
+    };
     const struct {
         const char* what;
         std::function<std::vector<FileOperationItem>(TestTree&)> items;
+        // A copy over sooner than this shows too little; on a fast disk the case is run once more with
+        // the larger workload.
+        std::function<std::vector<FileOperationItem>(TestTree&)> larger;
     } cases[] = {
-        {"one large file",
-         [](TestTree& tree) {
-             tree.folder("src/d");
-             tree.folder("dst/d");
-             WriteBigFile(tree.path("src/d/big"), 768);
-             return std::vector<FileOperationItem>{{tree.path("src/d/big"), tree.path("dst/d/big")}};
-         }},
-        {"many small files", [](TestTree& tree) { return SmallFiles(tree, 4000); }},
+        {"one large file", bigFile(768), bigFile(1536)},
+        {"many small files", [](TestTree& tree) { return SmallFiles(tree, 4000); }, {}},
     };
     for (const auto& c : cases) {
         SlowCommits slow;
         TestTree tree;
-        const FileOperationRequest request = Copy(c.items(tree), tree, kQuiet);
-        RoundTrips trips;
-        const Clock::time_point started = Clock::now();
-        const FileOperationResult result = MainFrame().FileOperations().Run(request);
-        const auto took = Clock::now() - started;
-        const auto longest = trips.Stop();
+        FileOperationResult result;
+        Clock::duration took;
+        std::chrono::microseconds longest;
+        // Times the events only while the window copies, not while the test writes the files.
+        auto copy = [&](const std::vector<FileOperationItem>& items) {
+            const FileOperationRequest request = Copy(items, tree, kQuiet);
+            RoundTrips trips;
+            const Clock::time_point started = Clock::now();
+            result = MainFrame().FileOperations().Run(request);
+            took = Clock::now() - started;
+            longest = trips.Stop();
+        };
+        copy(c.items(tree));
+        if (took <= 600ms && c.larger) {
+            std::filesystem::remove_all(tree.path("src"));
+            std::filesystem::remove_all(tree.path("dst"));
+            copy(c.larger(tree));
+        }
         EXPECT_FALSE(result.aborted) << c.what;
         EXPECT_GT(took, 600ms) << c.what << ": too quick to show anything";
         std::printf("%s: copied in %.2f s, the longest wait of an event %.1f ms\n", c.what,
