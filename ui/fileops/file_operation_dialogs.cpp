@@ -364,6 +364,11 @@ ErrorAnswer FileOperationDialogs::AskError(const std::string& path, const std::s
 }
 
 void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) {
+    if (m_bCollectLost) {
+        std::vector<std::string>& lost = m_lost[where == LostOn::Server ? 1 : 0];
+        lost.insert(lost.end(), destinations.begin(), destinations.end());
+        return;
+    }
     wxString message =
         (where == LostOn::Server
              ? wxPLURAL(
@@ -385,4 +390,14 @@ void FileOperationDialogs::ReportLostAttributes(const std::vector<std::string>& 
     if (destinations.size() > kMostNamed)
         message += "\n" + wxString::Format(_("and %zu more"), destinations.size() - kMostNamed);
     ShowProgramMessage(message, DialogParent());
+}
+
+void FileOperationDialogs::TellLostAttributes() {
+    m_bCollectLost = false;
+    for (LostOn where : {LostOn::FileSystem, LostOn::Server}) {
+        std::vector<std::string> lost;
+        lost.swap(m_lost[where == LostOn::Server ? 1 : 0]);
+        if (!lost.empty())
+            ReportLostAttributes(lost, where);
+    }
 }

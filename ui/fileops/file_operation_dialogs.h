@@ -38,8 +38,14 @@ public:
     void ReportNewerDestination(const std::string& destination, const FileStamp& existing,
                                 const FileStamp& incoming) override;
     ErrorAnswer ReportError(const std::string& path, const std::string& reason, int recurring) override;
-    // One program message naming the files (the first ten, and how many more).
+    // One program message naming the files (the first ten, and how many more); while the reports are
+    // collected, they are kept for TellLostAttributes instead.
     void ReportLostAttributes(const std::vector<std::string>& destinations, LostOn where) override;
+    // Within a command, what its requests copied without some attributes is told once, at its end, not
+    // once per request: a Synchronize to a server would tell it for every folder.
+    void CollectLostAttributes() { m_bCollectLost = true; }
+    // One message for each place of loss the collected reports name; later reports are told at once.
+    void TellLostAttributes();
 
     // The request being carried out: its progress adds to that of the requests before it, and the delete
     // question names its files.
@@ -106,4 +112,6 @@ private:
     wxWeakRef<wxWindow> m_pFocusBefore;
     std::unique_ptr<wxWindowDisabler> m_pDisabler;
     CommandAnswers m_answers;
+    bool m_bCollectLost = false;
+    std::vector<std::string> m_lost[2]; // collected, by LostOn
 };

@@ -30,6 +30,7 @@ WindowFileOperationRunner::~WindowFileOperationRunner() = default;
 void WindowFileOperationRunner::BeginCommand(int operation, const FileOperationTotals& totals) {
     HoldInput();
     m_pCommand = std::make_unique<FileOperationDialogs>(m_pOwner.get(), operation, totals);
+    m_pCommand->CollectLostAttributes();
     m_session = std::make_unique<FileCommandSession>();
     m_session->SetRemoteConnector(m_remoteConnector);
 }
@@ -126,6 +127,8 @@ void WindowFileOperationRunner::EndCommand() {
     m_session.reset(); // what the command's last requests renamed is made durable
     // The windows take input again before the keys go back where they were.
     EndInput();
+    if (m_pCommand)
+        m_pCommand->TellLostAttributes();
     m_pCommand.reset();
 }
 

@@ -249,6 +249,35 @@ TEST(FileOperationDialogs, LostAttributesAreOneProgramMessageNamingTheFiles) {
     }
 }
 
+// A command of many requests tells what they copied without some attributes once, at its end, each place
+// of loss in a message of its own naming every request's files.
+TEST(FileOperationDialogs, WithinACommandTheLostAttributesOfEveryRequestAreToldOnceAtItsEnd) {
+    using LostOn = FileOperationPrompts::LostOn;
+    FileOperationDialogs dialogs(&MainFrame(), FO_COPY, {3, 3});
+    dialogs.CollectLostAttributes();
+    std::vector<std::string> seen;
+    // Nothing is shown before the end: two messages in all, both at the end.
+    wxTEST_DIALOG(
+        {
+            dialogs.ReportLostAttributes({"sftp://h/a/1"}, LostOn::Server);
+            dialogs.ReportLostAttributes({"/d/x"}, LostOn::FileSystem);
+            dialogs.ReportLostAttributes({"sftp://h/b/2"}, LostOn::Server);
+            EXPECT_TRUE(seen.empty());
+            dialogs.TellLostAttributes();
+        },
+        MessageSeen(seen), MessageSeen(seen));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("so this file was copied without them:\n\n/d/x|"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("so these files were copied without what the server cannot keep:\n\nsftp://h/a/1\n"
+                           "sftp://h/b/2|"),
+              std::string::npos)
+        << seen[1];
+    // Once told, a report comes at once again.
+    seen.clear();
+    wxTEST_DIALOG(dialogs.ReportLostAttributes({"/d/y"}, LostOn::FileSystem), MessageSeen(seen));
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 namespace {
 
 CQuestionDlg* ShownQuestion() {
