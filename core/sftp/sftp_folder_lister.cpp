@@ -107,6 +107,15 @@ void SftpFolderLister::Advance(std::uint64_t number, SftpReply reply) {
 }
 
 std::optional<SftpFolderListing> SftpFolderLister::Next() {
+    return Take(true);
+}
+
+std::optional<SftpFolderListing> SftpFolderLister::NextArrived() {
+    return Take(false);
+}
+
+std::optional<SftpFolderListing> SftpFolderLister::Take(bool wait) {
+    const auto mine = [this](SftpRequestId id) { return m_inFlight.contains(id); };
     for (;;) {
         OpenQueued();
         if (!m_finished.empty()) {
@@ -116,7 +125,9 @@ std::optional<SftpFolderListing> SftpFolderLister::Next() {
         }
         if (m_inFlight.empty())
             return std::nullopt;
-        SftpReply reply = m_session.Next([this](SftpRequestId id) { return m_inFlight.contains(id); });
+        SftpReply reply = wait ? m_session.Next(mine) : m_session.Arrived(mine);
+        if (!wait && reply.id == 0)
+            return std::nullopt;
         auto node = m_inFlight.extract(reply.id);
         if (node.empty()) {
             // None of ours is left in the session (another caller collected them): they end with its error.
@@ -130,24 +141,6 @@ std::optional<SftpFolderListing> SftpFolderLister::Next() {
             m_inFlight.clear();
             continue;
         }
-        Advance(node.mapped(), std::move(reply));
-    }
-}
-
-std::optional<SftpFolderListing> SftpFolderLister::NextArrived() {
-    for (;;) {
-        OpenQueued();
-        if (!m_finished.empty()) {
-            SftpFolderListing listing = std::move(m_finished.front());
-            m_finished.pop_front();
-            return listing;
-        }
-        if (m_inFlight.empty())
-            return std::nullopt;
-        SftpReply reply = m_session.Arrived([this](SftpRequestId id) { return m_inFlight.contains(id); });
-        if (reply.id == 0)
-            return std::nullopt;
-        auto node = m_inFlight.extract(reply.id);
         Advance(node.mapped(), std::move(reply));
     }
 }

@@ -47,6 +47,9 @@ public:
     std::size_t RequestsSent() const { return m_requestsSent; }
 
 private:
+    // The next finished listing, waiting for replies (wait) or from those that have arrived.
+    std::optional<SftpFolderListing> Take(bool wait);
+
     enum class Stage { Opening, Reading, Closing };
     struct Folder {
         SftpFolderListing listing;

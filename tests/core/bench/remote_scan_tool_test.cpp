@@ -2,6 +2,7 @@
 #include "tests/support/fake_ssh.h"
 #include "tests/support/odd_trees.h"
 #include "tests/support/ssh_test_server.h"
+#include "tests/support/tool_run.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -9,18 +10,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // The scan tool's report, with its control sockets in a folder of the test's own.
 ToolRun RunTool(const std::string& runtime, const std::string& arguments) {

@@ -2,6 +2,7 @@
 #include "core/system/path_join.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_tree.h"
+#include "tests/support/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 ToolRun RunTool(const std::string& arguments) {
     std::string command = std::string(QUENDRIL_SCAN_TOOL) + " " + arguments + " 2>/dev/null";
